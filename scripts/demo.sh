@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The main job on bundled data: installs what is missing, builds a release and runs it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh release
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+build/release/lestra --home "$home" --version

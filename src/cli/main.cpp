@@ -1,0 +1,56 @@
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "cli/command_registry.h"
+#include "platform/decimal.h"
+#include "platform/home.h"
+
+namespace lestra::cli {
+std::vector<CommandInfo>& commands() {
+  static std::vector<CommandInfo> list;
+  return list;
+}
+}  // namespace lestra::cli
+
+int main(int argc, char** argv) {
+  using namespace lestra;
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");  // number texts are formatted by our own code
+  platform::resetDecimalSeparatorFromLocale();
+
+  CLI::App app{"Lestra - forest management plan data of one management unit (LHC)", "lestra"};
+  app.set_version_flag("--version", std::string("lestra ") + LESTRA_VERSION);
+  std::string home;
+  std::string separator;
+  app.add_option("--home", home, "Lestra home directory (ini files, results, templates)");
+  app.add_option("--decimal-separator", separator, "decimal separator of number texts: . or ,")
+      ->check(CLI::IsMember({".", ","}));
+  app.require_subcommand(0, 1);
+
+  std::vector<std::pair<CLI::App*, cli::CommandAction>> actions;
+  for (auto& info : cli::commands()) {
+    CLI::App* sub = app.add_subcommand(info.name, info.description);
+    actions.emplace_back(sub, info.setup(*sub));
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int rc = app.exit(e);
+    return rc == 0 ? 0 : 2;
+  }
+  if (!home.empty()) platform::setHomeOverride(home);
+  if (!separator.empty()) platform::setDecimalSeparator(separator[0]);
+
+  try {
+    for (auto& [sub, action] : actions)
+      if (sub->parsed()) return action();
+  } catch (const std::exception& e) {
+    std::cerr << "lestra: " << e.what() << '\n';
+    return 1;
+  }
+  std::cout << app.help();
+  return 0;
+}

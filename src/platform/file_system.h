@@ -1,0 +1,55 @@
+#pragma once
+// File-system access. Data comes from Windows machines, so names inside a
+// directory are matched without regard to letter case: every lookup of a file
+// whose case is not known goes through resolvePath.
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lestra::platform {
+
+namespace fs = std::filesystem;
+
+// "\" becomes "/"; a drive prefix such as "C:" is dropped.
+std::string normalizePath(std::string path);
+
+// The existing entry that a path names, with each component matched without
+// regard to case when the exact name does not exist; nullopt when none matches.
+std::optional<fs::path> resolvePath(const fs::path& path);
+// resolvePath, or the path itself (normalized) when nothing exists yet; for creating files.
+fs::path resolveOrSame(const fs::path& path);
+
+// The entry named `name` inside `dir`, matched without regard to case.
+std::optional<fs::path> findInDirectory(const fs::path& dir, const std::string& name);
+
+bool fileExists(const fs::path& path);       // a regular file (any case)
+bool directoryExists(const fs::path& path);  // a directory (any case)
+
+// Creates a directory with its parents; false on failure.
+bool createDirectories(const fs::path& path);
+
+struct FileEntry {
+  std::string name;        // as stored on disk
+  std::uintmax_t size = 0;
+  std::time_t modified = 0;
+  bool isDirectory = false;
+};
+
+// Entries of dir whose names match the mask ("*" and "?", case-insensitive), sorted by name.
+std::vector<FileEntry> listFiles(const fs::path& dir, const std::string& mask = "*");
+bool wildcardMatch(const std::string& mask, const std::string& name);
+
+// Copy, rename and delete; false on failure (the reason goes to error when given).
+bool copyFile(const fs::path& from, const fs::path& to, bool overwrite = true,
+              std::string* error = nullptr);
+bool renameFile(const fs::path& from, const fs::path& to, std::string* error = nullptr);
+bool deleteFile(const fs::path& path, std::string* error = nullptr);
+
+// Reads or writes a whole file; throws std::runtime_error naming the path on failure.
+std::string readFile(const fs::path& path);
+void writeFile(const fs::path& path, const std::string& bytes);
+
+}  // namespace lestra::platform

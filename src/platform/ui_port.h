@@ -1,0 +1,73 @@
+#pragma once
+// The one port through which procedures talk to the user. Procedures never touch
+// a toolkit: the desktop window, the console and the test harness each implement
+// this interface.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lestra::platform {
+
+// What a dialog is for; the console answers dialogs from options mapped by purpose.
+enum class DialogPurpose {
+  Generic,
+  SourceDataDirectory,       // --source
+  DestinationDataDirectory,  // --dest
+  IshulDirectory,            // --ishul
+  Lhp160Files,               // --files
+  GisDirectory,
+  OpenFile,
+  SaveFile,
+};
+
+const char* purposeName(DialogPurpose purpose);
+
+enum class Answer { Yes, No, Cancel };
+
+struct FormField {
+  std::string name;     // key
+  std::string caption;  // label shown to the user
+  std::string value;    // in: default, out: answer
+};
+
+class UiPort {
+ public:
+  virtual ~UiPort() = default;
+
+  virtual void message(const std::string& text) = 0;
+  virtual void warning(const std::string& text) = 0;
+  virtual void error(const std::string& text) = 0;
+  virtual Answer question(const std::string& caption, const std::string& text,
+                          bool withCancel = false) = 0;
+  bool askYesNo(const std::string& caption, const std::string& text) {
+    return question(caption, text, false) == Answer::Yes;
+  }
+
+  // nullopt when cancelled.
+  virtual std::optional<std::string> chooseDirectory(DialogPurpose purpose,
+                                                     const std::string& caption,
+                                                     const std::string& initial) = 0;
+  virtual std::optional<std::vector<std::string>> chooseFiles(DialogPurpose purpose,
+                                                              const std::string& caption,
+                                                              const std::string& initialDir,
+                                                              const std::string& mask,
+                                                              bool multiple) = 0;
+  virtual std::optional<std::string> askText(const std::string& caption,
+                                             const std::string& prompt,
+                                             const std::string& initial) = 0;
+  // false when cancelled; fields keep their defaults then.
+  virtual bool fillForm(const std::string& caption, std::vector<FormField>& fields) = 0;
+
+  virtual void setStatus(const std::string& text) = 0;
+  virtual void processEvents() {}
+  virtual void beep() {}
+  // A line for a text viewer (memo device); the console prints it to standard output.
+  virtual void textLine(const std::string& viewer, const std::string& line) = 0;
+};
+
+// The process-wide port. A console port is installed until someone sets another.
+UiPort& ui();
+// Installs a port (not owned); nullptr restores the default console port.
+void setUi(UiPort* port);
+
+}  // namespace lestra::platform
