@@ -5,6 +5,7 @@
 
 #include "cli/command_registry.h"
 #include "platform/decimal.h"
+#include "platform/console_port.h"
 #include "platform/home.h"
 
 namespace lestra::cli {
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");  // number texts are formatted by our own code
   platform::resetDecimalSeparatorFromLocale();
+  // Dialogs and messages of every command go through the console.
+  platform::setUi(&platform::defaultConsolePort());
 
   CLI::App app{"Lestra - forest management plan data of one management unit (LHC)", "lestra"};
   app.set_version_flag("--version", std::string("lestra ") + LESTRA_VERSION);

@@ -34,4 +34,19 @@ std::size_t utf8Length(std::string_view utf8);
 // The first `count` characters of a UTF-8 text.
 std::string utf8Left(std::string_view utf8, std::size_t count);
 
+// Decodes the character at pos: its length in bytes, or 0 when the bytes there are
+// not valid UTF-8 (overlong forms, surrogates and truncated sequences included).
+std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& cp);
+void appendUtf8(std::string& out, char32_t cp);
+bool isValidUtf8(std::string_view text);
+
+// Letter case of ASCII, Latin-1 and Latin Extended-A (every Czech and Slovak
+// letter); other characters and invalid bytes are left as they are.
+char32_t lowerChar(char32_t cp);
+char32_t upperChar(char32_t cp);
+std::string utf8Lower(std::string_view text);
+std::string utf8Upper(std::string_view text);
+// Equal after lowerChar of every character ("ZvlSt.DB" = "ZVLST.DB", "Čáp" = "ČÁP").
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
 }  // namespace lestra::platform

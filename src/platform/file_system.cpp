@@ -1,0 +1,308 @@
+#include "platform/file_system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/codepage.h"
+
+namespace lestra::platform {
+namespace {
+
+bool existsNoThrow(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec)) && !ec;
+}
+
+// Characters of a name folded for comparison; invalid bytes keep their value.
+std::u32string foldedChars(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  char32_t c;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t len = decodeUtf8(text, pos, c);
+    if (len == 0) {
+      out += static_cast<char32_t>(0xDC00 + static_cast<unsigned char>(text[pos]));
+      ++pos;
+      continue;
+    }
+    out += lowerChar(c);
+    pos += len;
+  }
+  return out;
+}
+
+bool globMatch(const std::u32string& mask, const std::u32string& name) {
+  std::size_t m = 0, n = 0, starM = std::u32string::npos, starN = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == U'?' || mask[m] == name[n])) {
+      ++m, ++n;
+    } else if (m < mask.size() && mask[m] == U'*') {
+      starM = m++;
+      starN = n;
+    } else if (starM != std::u32string::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == U'*') ++m;
+  return m == mask.size();
+}
+
+// Walks the components of path, matching each without regard to case when the
+// exact name is missing. Stops at the first component that matches nothing and
+// appends the rest verbatim; `complete` tells whether every component matched.
+fs::path resolveComponents(const fs::path& input, bool& complete) {
+  complete = true;
+  const fs::path path(normalizePath(input.string()));
+  fs::path result = path.root_path();
+  bool matching = true;
+  for (const fs::path& part : path.relative_path()) {
+    if (part.empty()) continue;
+    if (!matching) {
+      result /= part;
+      continue;
+    }
+    const fs::path exact = result / part;
+    if (part == "." || part == ".." || existsNoThrow(exact)) {
+      result = exact;
+      continue;
+    }
+    if (auto found = findInDirectory(result.empty() ? fs::path(".") : result, part.string())) {
+      result = result.empty() ? found->filename() : result / found->filename();
+      continue;
+    }
+    matching = false;
+    complete = false;
+    result = exact;
+  }
+  return result;
+}
+
+std::string systemMessage(const std::error_code& ec) { return ec.message(); }
+
+}  // namespace
+
+std::string normalizePath(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+    path.erase(0, 2);
+  return path;
+}
+
+std::optional<fs::path> findInDirectory(const fs::path& dir, const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  if (existsNoThrow(dir / name)) return dir / name;
+  const std::u32string wanted = foldedChars(name);
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) {
+    // The directory itself may be spelled in another case.
+    bool complete = false;
+    const fs::path resolved = resolveComponents(dir, complete);
+    if (!complete || resolved == dir) return std::nullopt;
+    return findInDirectory(resolved, name);
+  }
+  // Several spellings may exist side by side; take the first in byte order so the
+  // answer does not depend on directory order.
+  std::optional<std::string> best;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string entry = it->path().filename().string();
+    if (foldedChars(entry) == wanted && (!best || entry < *best)) best = entry;
+  }
+  if (!best) return std::nullopt;
+  return dir / *best;
+}
+
+std::optional<fs::path> resolvePath(const fs::path& path) {
+  if (path.empty()) return std::nullopt;
+  if (existsNoThrow(path)) return path;
+  bool complete = false;
+  fs::path resolved = resolveComponents(path, complete);
+  if (!complete || !existsNoThrow(resolved)) return std::nullopt;
+  return resolved;
+}
+
+fs::path resolveOrSame(const fs::path& path) {
+  if (path.empty()) return path;
+  if (existsNoThrow(path)) return path;
+  bool complete = false;
+  return resolveComponents(path, complete);
+}
+
+bool fileExists(const fs::path& path) {
+  auto resolved = resolvePath(path);
+  std::error_code ec;
+  return resolved && fs::is_regular_file(*resolved, ec);
+}
+
+bool directoryExists(const fs::path& path) {
+  auto resolved = resolvePath(path);
+  std::error_code ec;
+  return resolved && fs::is_directory(*resolved, ec);
+}
+
+bool createDirectories(const fs::path& path) {
+  if (path.empty()) return false;
+  const fs::path target = resolveOrSame(path);
+  std::error_code ec;
+  fs::create_directories(target, ec);
+  return fs::is_directory(target, ec);
+}
+
+bool wildcardMatch(const std::string& mask, const std::string& name) {
+  const std::u32string folded = foldedChars(name);
+  std::size_t start = 0;
+  // Dialog masks may list several patterns: "*.DB;*.dbf".
+  while (start <= mask.size()) {
+    std::size_t end = mask.find(';', start);
+    if (end == std::string::npos) end = mask.size();
+    std::string one = mask.substr(start, end - start);
+    if (one == "*.*") one = "*";  // Windows: every name, with or without a dot
+    if (!one.empty() && globMatch(foldedChars(one), folded)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::vector<FileEntry> listFiles(const fs::path& dir, const std::string& mask) {
+  std::vector<FileEntry> out;
+  const auto resolved = resolvePath(dir);
+  if (!resolved) return out;
+  std::error_code ec;
+  fs::directory_iterator it(*resolved, ec);
+  if (ec) return out;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    FileEntry entry;
+    entry.name = it->path().filename().string();
+    if (!wildcardMatch(mask, entry.name)) continue;
+    struct stat st {};
+    if (::stat(it->path().c_str(), &st) == 0) {
+      entry.isDirectory = S_ISDIR(st.st_mode);
+      entry.size = entry.isDirectory ? 0 : static_cast<std::uintmax_t>(st.st_size);
+      entry.modified = st.st_mtime;
+    }
+    out.push_back(std::move(entry));
+  }
+  std::sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) {
+    const auto fa = foldedChars(a.name), fb = foldedChars(b.name);
+    return fa != fb ? fa < fb : a.name < b.name;
+  });
+  return out;
+}
+
+bool copyFile(const fs::path& from, const fs::path& to, bool overwrite, std::string* error) {
+  const auto source = resolvePath(from);
+  if (!source) {
+    if (error) *error = "File not found: " + from.string();
+    return false;
+  }
+  const fs::path target = resolveOrSame(to);
+  std::error_code ec;
+  if (fs::exists(target, ec) && fs::equivalent(*source, target, ec)) {
+    if (error) *error = "Cannot copy " + source->string() + " onto itself";
+    return false;
+  }
+  const auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+  if (!fs::copy_file(*source, target, options, ec) || ec) {
+    if (error)
+      *error = "Cannot copy " + source->string() + " to " + target.string() + ": " +
+               (ec ? systemMessage(ec) : std::string("target exists"));
+    return false;
+  }
+  return true;
+}
+
+bool renameFile(const fs::path& from, const fs::path& to, std::string* error) {
+  const auto source = resolvePath(from);
+  if (!source) {
+    if (error) *error = "File not found: " + from.string();
+    return false;
+  }
+  fs::path target = resolveOrSame(to);
+  std::error_code ec;
+  // Like the Windows call, never replace another file; a change of letter case
+  // only is allowed.
+  if (existsNoThrow(target) && !fs::equivalent(*source, target, ec)) {
+    if (error) *error = "Cannot rename " + source->string() + " to " + target.string() +
+                        ": target exists";
+    return false;
+  }
+  if (existsNoThrow(target)) target = fs::path(normalizePath(to.string()));
+  fs::rename(*source, target, ec);
+  if (ec) {
+    if (error) *error = "Cannot rename " + source->string() + " to " + target.string() + ": " +
+                        systemMessage(ec);
+    return false;
+  }
+  return true;
+}
+
+bool deleteFile(const fs::path& path, std::string* error) {
+  const auto target = resolvePath(path);
+  if (!target) {
+    if (error) *error = "File not found: " + path.string();
+    return false;
+  }
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(*target, ec))) {
+    if (error) *error = "Cannot delete " + target->string() + ": is a directory";
+    return false;
+  }
+  if (!fs::remove(*target, ec) || ec) {
+    if (error) *error = "Cannot delete " + target->string() + ": " + systemMessage(ec);
+    return false;
+  }
+  return true;
+}
+
+std::string readFile(const fs::path& path) {
+  const fs::path target = resolveOrSame(path);
+  std::ifstream in(target, std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot read " + target.string() + ": " + std::strerror(errno));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error("Cannot read " + target.string());
+  return bytes;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  const fs::path target = resolveOrSame(path);
+  // Write beside the target and rename over it, so an interrupted write never
+  // leaves a half file under the real name.
+  static std::atomic<unsigned> counter{0};
+  fs::path temp = target;
+  temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) throw std::runtime_error("Cannot write " + target.string() + ": " + std::strerror(errno));
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  ok = ::fsync(::fileno(f)) == 0 && ok;
+  const int savedErrno = errno;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    std::remove(temp.c_str());
+    throw std::runtime_error("Cannot write " + target.string() + ": " + std::strerror(savedErrno));
+  }
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    std::remove(temp.c_str());
+    throw std::runtime_error("Cannot write " + target.string() + ": " + std::strerror(err));
+  }
+}
+
+}  // namespace lestra::platform

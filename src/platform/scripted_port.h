@@ -1,0 +1,101 @@
+#pragma once
+// The user-interface port of tests: answers come from queues filled by the test,
+// and every call is recorded so the test can assert the exact texts. An empty
+// queue answers as a user who cancels.
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui_port.h"
+
+namespace lestra::platform {
+
+struct UiCall {
+  enum class Kind {
+    Message, Warning, Error, Question, ChooseDirectory, ChooseFiles, AskText, FillForm,
+    Status, TextLine, Beep,
+  };
+  Kind kind;
+  std::string caption;  // caption of a dialog, viewer of a text line
+  std::string text;     // message, question, status or line text; prompt of askText
+  DialogPurpose purpose = DialogPurpose::Generic;
+};
+
+const char* callKindName(UiCall::Kind kind);
+
+class ScriptedPort : public UiPort {
+ public:
+  // nullopt queues a cancel.
+  void queueDirectory(std::optional<std::string> dir) { directories_.push_back(std::move(dir)); }
+  void queueFiles(std::optional<std::vector<std::string>> files) { files_.push_back(std::move(files)); }
+  void queueText(std::optional<std::string> text) { texts_.push_back(std::move(text)); }
+  void queueAnswer(Answer answer) { answers_.push_back(answer); }
+  // Field values by name; fields not named keep their defaults. nullopt cancels.
+  void queueForm(std::optional<std::map<std::string, std::string>> values) {
+    forms_.push_back(std::move(values));
+  }
+
+  const std::vector<UiCall>& calls() const { return calls_; }
+  // The texts of every call of one kind, in order.
+  std::vector<std::string> texts(UiCall::Kind kind) const;
+  std::vector<std::string> messages() const { return texts(UiCall::Kind::Message); }
+  std::vector<std::string> warnings() const { return texts(UiCall::Kind::Warning); }
+  std::vector<std::string> errors() const { return texts(UiCall::Kind::Error); }
+  std::vector<std::string> statusLines() const { return texts(UiCall::Kind::Status); }
+  // Lines sent to one text viewer.
+  std::vector<std::string> viewerLines(const std::string& viewer) const;
+  // Forgets the record (queues stay).
+  void clearCalls() { calls_.clear(); }
+  // Answers still queued (a test can check that all were used).
+  std::size_t pendingAnswers() const {
+    return directories_.size() + files_.size() + texts_.size() + answers_.size() + forms_.size();
+  }
+
+  void message(const std::string& text) override;
+  void warning(const std::string& text) override;
+  void error(const std::string& text) override;
+  Answer question(const std::string& caption, const std::string& text,
+                  bool withCancel = false) override;
+  std::optional<std::string> chooseDirectory(DialogPurpose purpose, const std::string& caption,
+                                             const std::string& initial) override;
+  std::optional<std::vector<std::string>> chooseFiles(DialogPurpose purpose,
+                                                      const std::string& caption,
+                                                      const std::string& initialDir,
+                                                      const std::string& mask,
+                                                      bool multiple) override;
+  std::optional<std::string> askText(const std::string& caption, const std::string& prompt,
+                                     const std::string& initial) override;
+  bool fillForm(const std::string& caption, std::vector<FormField>& fields) override;
+  void setStatus(const std::string& text) override;
+  void beep() override;
+  void textLine(const std::string& viewer, const std::string& line) override;
+
+ private:
+  void record(UiCall::Kind kind, std::string caption, std::string text,
+              DialogPurpose purpose = DialogPurpose::Generic) {
+    calls_.push_back({kind, std::move(caption), std::move(text), purpose});
+  }
+
+  std::deque<std::optional<std::string>> directories_;
+  std::deque<std::optional<std::vector<std::string>>> files_;
+  std::deque<std::optional<std::string>> texts_;
+  std::deque<Answer> answers_;
+  std::deque<std::optional<std::map<std::string, std::string>>> forms_;
+  std::vector<UiCall> calls_;
+};
+
+// Installs a port for the lifetime of a scope (tests), then restores the previous one.
+class ScopedUi {
+ public:
+  explicit ScopedUi(UiPort& port);
+  ~ScopedUi();
+  ScopedUi(const ScopedUi&) = delete;
+  ScopedUi& operator=(const ScopedUi&) = delete;
+
+ private:
+  UiPort* previous_;
+};
+
+}  // namespace lestra::platform

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/console_port.h"
+#include "platform/scripted_port.h"
+
+namespace lestra::platform {
+namespace {
+
+struct Console {
+  std::istringstream in;
+  std::ostringstream out, err;
+  ConsolePort port;
+  Console(const std::string& input, bool interactive, bool live = false)
+      : in(input), port(in, out, err, interactive, live) {}
+};
+
+TEST(ConsolePort, WithoutTerminalRefusesWhatHasNoAnswer) {
+  Console c("y\n/typed\n", false);
+  EXPECT_EQ(c.port.question("Dotaz", "Pokračovat?"), Answer::No);
+  EXPECT_EQ(c.port.question("Dotaz", "Pokračovat?", true), Answer::Cancel);
+  EXPECT_FALSE(c.port.askYesNo("", "Smazat?"));
+  EXPECT_FALSE(c.port.chooseDirectory(DialogPurpose::SourceDataDirectory, "Zdroj", "/init"));
+  EXPECT_FALSE(c.port.chooseFiles(DialogPurpose::Lhp160Files, "Soubory", "", "*.*", true));
+  EXPECT_FALSE(c.port.askText("Název", "Zadej", "x"));
+  std::vector<FormField> fields{{"a", "A", "1"}};
+  EXPECT_FALSE(c.port.fillForm("Form", fields));
+  EXPECT_EQ(fields[0].value, "1");
+  EXPECT_NE(c.err.str().find("--source"), std::string::npos);  // tells which option answers
+  EXPECT_EQ(c.in.tellg(), 0);  // never read input
+}
+
+TEST(ConsolePort, OptionsAnswerByPurpose) {
+  Console c("", false);
+  c.port.setAnswer(DialogPurpose::SourceDataDirectory, "/src");
+  c.port.setAnswer(DialogPurpose::DestinationDataDirectory, "/dst");
+  c.port.setAnswers(DialogPurpose::Lhp160Files, {"a.160", "b.160"});
+  EXPECT_EQ(c.port.chooseDirectory(DialogPurpose::SourceDataDirectory, "Zdroj", "/x"), "/src");
+  EXPECT_EQ(c.port.chooseDirectory(DialogPurpose::DestinationDataDirectory, "Cíl", ""), "/dst");
+  EXPECT_FALSE(c.port.chooseDirectory(DialogPurpose::IshulDirectory, "IS HÚL", "/x"));
+  EXPECT_EQ(c.port.chooseFiles(DialogPurpose::Lhp160Files, "", "", "*", true),
+            (std::vector<std::string>{"a.160", "b.160"}));
+  EXPECT_EQ(c.port.chooseFiles(DialogPurpose::Lhp160Files, "", "", "*", false),
+            (std::vector<std::string>{"a.160"}));
+
+  c.port.setAutoAnswer(ConsolePort::AutoAnswer::Yes);
+  EXPECT_EQ(c.port.question("", "Přepsat?", true), Answer::Yes);
+  EXPECT_EQ(c.port.chooseDirectory(DialogPurpose::IshulDirectory, "IS HÚL", "/x"), "/x");
+  EXPECT_EQ(c.port.askText("", "", "init"), "init");
+  std::vector<FormField> fields{{"Pocet", "Počet", "5"}};
+  c.port.setFormValue("POCET", "7");
+  EXPECT_TRUE(c.port.fillForm("", fields));
+  EXPECT_EQ(fields[0].value, "7");
+  c.port.setAutoAnswer(ConsolePort::AutoAnswer::No);
+  EXPECT_EQ(c.port.question("", "Přepsat?", true), Answer::No);
+}
+
+TEST(ConsolePort, AsksOnTerminal) {
+  Console c("maybe\nA\n\n/typed\n  \nf1\nf2\n\nnew name\n\n9\n", true);
+  EXPECT_EQ(c.port.question("Dotaz", "Pokračovat?"), Answer::Yes);  // re-asks after "maybe"
+  EXPECT_EQ(c.port.chooseDirectory(DialogPurpose::GisDirectory, "GIS", "/init"), "/init");
+  EXPECT_EQ(c.port.chooseDirectory(DialogPurpose::GisDirectory, "GIS", ""), "/typed");
+  EXPECT_FALSE(c.port.chooseFiles(DialogPurpose::OpenFile, "Soubor", "", "*.db", false));
+  EXPECT_EQ(c.port.chooseFiles(DialogPurpose::OpenFile, "Soubory", "/d", "*.db", true),
+            (std::vector<std::string>{"f1", "f2"}));
+  EXPECT_EQ(c.port.askText("Název", "Zadej", "x"), "new name");
+  std::vector<FormField> fields{{"a", "A", "1"}, {"b", "B", "2"}};
+  EXPECT_TRUE(c.port.fillForm("Form", fields));
+  EXPECT_EQ(fields[0].value, "1");
+  EXPECT_EQ(fields[1].value, "9");
+  // Input ends: the next question is refused instead of waiting.
+  EXPECT_EQ(c.port.question("", "Znovu?", true), Answer::Cancel);
+  EXPECT_EQ(c.err.str().find("Dotaz: Pokračovat? [y/n] Dotaz: Pokračovat? [y/n] "), 0u);
+}
+
+TEST(ConsolePort, OutputTexts) {
+  Console plain("", false, false);
+  plain.port.message("hotovo");
+  plain.port.warning("Pozor");
+  plain.port.error("Chyba");
+  plain.port.setStatus("Ulozeno oddeleni 1");
+  plain.port.setStatus("Ulozeno oddeleni 2");
+  plain.port.textLine("memo", "řádek");
+  EXPECT_EQ(plain.err.str(),
+            "hotovo\nwarning: Pozor\nerror: Chyba\nUlozeno oddeleni 1\nUlozeno oddeleni 2\n");
+  EXPECT_EQ(plain.out.str(), "řádek\n");
+
+  Console live("", false, true);
+  live.port.setStatus("Ulozeno oddeleni 1");
+  live.port.setStatus("Ulozeno oddeleni 2");
+  live.port.message("hotovo");
+  live.port.setStatus("konec");
+  EXPECT_EQ(live.err.str(),
+            "\rUlozeno oddeleni 1\x1b[K\rUlozeno oddeleni 2\x1b[K\nhotovo\n\rkonec\x1b[K");
+}
+
+TEST(ScriptedPort, QueuedAnswersAndRecordedCalls) {
+  ScriptedPort port;
+  port.queueDirectory("/src");
+  port.queueDirectory(std::nullopt);
+  port.queueAnswer(Answer::Yes);
+  port.queueAnswer(Answer::Cancel);
+  port.queueFiles(std::vector<std::string>{"a", "b"});
+  port.queueText("text");
+  port.queueForm(std::map<std::string, std::string>{{"POCET", "3"}});
+
+  EXPECT_EQ(port.chooseDirectory(DialogPurpose::SourceDataDirectory, "Zdroj", "/init"), "/src");
+  EXPECT_FALSE(port.chooseDirectory(DialogPurpose::DestinationDataDirectory, "Cíl", ""));
+  EXPECT_FALSE(port.chooseDirectory(DialogPurpose::IshulDirectory, "Prázdná fronta", ""));
+  EXPECT_TRUE(port.askYesNo("Q", "Ano?"));
+  EXPECT_EQ(port.question("Q", "Bez zrušení?"), Answer::No);  // cancel on a yes/no box
+  EXPECT_EQ(port.question("Q", "Prázdná", true), Answer::Cancel);
+  EXPECT_EQ(port.chooseFiles(DialogPurpose::Lhp160Files, "F", "/d", "*.160", false),
+            (std::vector<std::string>{"a"}));
+  EXPECT_FALSE(port.chooseFiles(DialogPurpose::Lhp160Files, "F", "/d", "*.160", true));
+  EXPECT_EQ(port.askText("T", "Zadej", ""), "text");
+  std::vector<FormField> fields{{"pocet", "Počet", "1"}, {"jiny", "Jiný", "x"}};
+  EXPECT_TRUE(port.fillForm("Form", fields));
+  EXPECT_EQ(fields[0].value, "3");
+  EXPECT_EQ(fields[1].value, "x");
+  EXPECT_FALSE(port.fillForm("Form", fields));
+  EXPECT_EQ(port.pendingAnswers(), 0u);
+
+  port.message("hotovo");
+  port.warning("Pozor");
+  port.error("Chyba");
+  port.setStatus("Ulozeno oddeleni 12");
+  port.textLine("memo", "řádek 1");
+  port.textLine("jiny", "x");
+  port.beep();
+  EXPECT_EQ(port.messages(), std::vector<std::string>{"hotovo"});
+  EXPECT_EQ(port.warnings(), std::vector<std::string>{"Pozor"});
+  EXPECT_EQ(port.errors(), std::vector<std::string>{"Chyba"});
+  EXPECT_EQ(port.statusLines(), std::vector<std::string>{"Ulozeno oddeleni 12"});
+  EXPECT_EQ(port.viewerLines("memo"), std::vector<std::string>{"řádek 1"});
+
+  const auto& calls = port.calls();
+  ASSERT_EQ(calls.size(), 18u);
+  EXPECT_EQ(calls[0].kind, UiCall::Kind::ChooseDirectory);
+  EXPECT_EQ(calls[0].purpose, DialogPurpose::SourceDataDirectory);
+  EXPECT_EQ(calls[0].caption, "Zdroj");
+  EXPECT_EQ(calls[3].kind, UiCall::Kind::Question);
+  EXPECT_EQ(calls[3].text, "Ano?");
+  EXPECT_STREQ(callKindName(calls.back().kind), "beep");
+}
+
+TEST(UiPort, InstalledPortAndDefault) {
+  UiPort& before = ui();
+  {
+    ScriptedPort port;
+    ScopedUi scope(port);
+    ui().message("x");
+    EXPECT_EQ(port.messages(), std::vector<std::string>{"x"});
+  }
+  EXPECT_EQ(&ui(), &before);
+  setUi(nullptr);
+  EXPECT_EQ(&ui(), &defaultConsolePort());
+  EXPECT_STREQ(purposeName(DialogPurpose::IshulDirectory), "ishul");
+  EXPECT_STREQ(purposeName(DialogPurpose::Lhp160Files), "files");
+}
+
+}  // namespace
+}  // namespace lestra::platform
