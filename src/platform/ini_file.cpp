@@ -67,7 +67,15 @@ class Document {
     if (!resolved) return;
     std::ifstream in(*resolved, std::ios::binary);
     if (!in) return;  // unreadable reads as empty, like a missing file
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+      bom_ = bytes.substr(0, 3);
+      bytes.erase(0, 3);
+    }
+    // Ini files brought from the Windows tool are Windows-1250; such a file is
+    // read through that page and written back in it.
+    legacy_ = !isValidUtf8(bytes);
+    if (legacy_) bytes = toUtf8(bytes, CodePage::Windows1250);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
       const auto nl = bytes.find('\n', pos);
@@ -135,14 +143,16 @@ class Document {
   }
 
   void save(const std::string& path) const {
-    std::string bytes;
-    for (const Line& line : lines_) bytes += line.text + line.end;
-    writeFile(path, bytes);
+    std::string text;
+    for (const Line& line : lines_) text += line.text + line.end;
+    writeFile(path, bom_ + (legacy_ ? fromUtf8(text, CodePage::Windows1250) : text));
   }
 
  private:
   std::vector<Line> lines_;
   std::string eol_ = "\n";
+  std::string bom_;
+  bool legacy_ = false;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "platform/codepage.h"
 #include "temp_dir.h"
 
 namespace lestra::platform {
@@ -135,6 +136,21 @@ TEST(IniFile, WriteIntoMissingDirectoryThrowsNamingThePath) {
   }
 }
 
+TEST(IniFile, WindowsFilesKeepTheirCodePageAndByteOrderMark) {
+  TempDir dir;
+  const auto legacy = dir.write("phs.ini", "[Zakaznik]\r\nNazev=Lesn\xED spr\xE1va\r\nX=1\r\n");
+  IniFile ini(legacy.string());
+  EXPECT_EQ(ini.readString("ZAKAZNIK", "nazev"), "Lesní správa");
+  ini.writeString("Zakaznik", "X", "Dřevo");
+  EXPECT_EQ(TempDir::read(legacy), "[Zakaznik]\r\nNazev=Lesn\xED spr\xE1va\r\nX=D\xF8" "evo\r\n");
+
+  const auto bom = dir.write("bom.ini", "\xEF\xBB\xBF[S]\r\nk=v\r\n");
+  IniFile withBom(bom.string());
+  EXPECT_EQ(withBom.sectionNames(), std::vector<std::string>{"S"});
+  withBom.writeString("s", "K", "w");
+  EXPECT_EQ(TempDir::read(bom), "\xEF\xBB\xBF[S]\r\nk=w\r\n");
+}
+
 TEST(IniFile, GarbageDoesNotCrash) {
   TempDir dir;
   std::string garbage = "[unclosed\n=novalue\n[]\nkey\n[S]\n";
@@ -147,7 +163,9 @@ TEST(IniFile, GarbageDoesNotCrash) {
   EXPECT_EQ(ini.readString("unclosed", "", "d"), "novalue");
   EXPECT_EQ(ini.readString("S2", "k"), "v");
   EXPECT_EQ(ini.readString("S", std::string(100000, 'X')), std::string(100000, 'y'));
-  EXPECT_EQ(ini.readString("S", std::string("bin\0\xFF\xFE", 6)), "\x01\x02");
+  // Not UTF-8, so the file reads as Windows-1250.
+  EXPECT_EQ(ini.readString("S", toUtf8(std::string("bin\0\xFF\xFE", 6), CodePage::Windows1250)),
+            "\x01\x02");
   EXPECT_FALSE(ini.sectionNames().empty());
   ini.writeString("S", "new", "1");
   const std::string after = TempDir::read(file);
