@@ -104,7 +104,6 @@ std::string normalizePath(std::string path) {
 std::optional<fs::path> findInDirectory(const fs::path& dir, const std::string& name) {
   if (name.empty()) return std::nullopt;
   if (existsNoThrow(dir / name)) return dir / name;
-  const std::u32string wanted = foldedChars(name);
   std::error_code ec;
   fs::directory_iterator it(dir, ec);
   if (ec) {
@@ -119,8 +118,10 @@ std::optional<fs::path> findInDirectory(const fs::path& dir, const std::string& 
   std::optional<std::string> best;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    const std::string entry = it->path().filename().string();
-    if (foldedChars(entry) == wanted && (!best || entry < *best)) best = entry;
+    std::string entry = it->path().filename().string();
+    // Case pairs of the folded letters have equal UTF-8 lengths: a cheap first test.
+    if (entry.size() == name.size() && equalsIgnoreCase(entry, name) && (!best || entry < *best))
+      best = std::move(entry);
   }
   if (!best) return std::nullopt;
   return dir / *best;

@@ -37,8 +37,9 @@ std::filesystem::path chooseHome() {
   std::string user = environment("HOME");
   if (user.empty())
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) user = pw->pw_dir;
-  if (user.empty()) user = ".";
-  return std::filesystem::path(user) / ".local" / "share" / "lestra";
+  const std::filesystem::path base =
+      user.empty() ? std::filesystem::path(".") : std::filesystem::path(user);
+  return base / ".local" / "share" / "lestra";
 }
 
 // Copies each bundled entry that the home lacks. Copies go to a temporary name
