@@ -272,6 +272,10 @@ bool deleteFile(const fs::path& path, std::string* error) {
 
 std::string readFile(const fs::path& path) {
   const fs::path target = resolveOrSame(path);
+  std::error_code ec;
+  // A directory opens like a file on Linux and would read as empty.
+  if (fs::is_directory(target, ec))
+    throw std::runtime_error("Cannot read " + target.string() + ": is a directory");
   std::ifstream in(target, std::ios::binary);
   if (!in) throw std::runtime_error("Cannot read " + target.string() + ": " + std::strerror(errno));
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

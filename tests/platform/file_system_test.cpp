@@ -131,6 +131,7 @@ TEST(FileSystem, ReadAndWriteWholeFiles) {
   EXPECT_EQ(TempDir::read(dir / "x.bin"), "new");
   EXPECT_FALSE(std::filesystem::exists(dir / "X.bin"));
   EXPECT_THROW(readFile(dir / "missing"), std::runtime_error);
+  EXPECT_THROW(readFile(dir.path()), std::runtime_error);
   try {
     writeFile(dir / "no/such/dir/f", "x");
     FAIL();
