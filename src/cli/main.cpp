@@ -30,6 +30,17 @@ int main(int argc, char** argv) {
   app.add_option("--home", home, "Lestra home directory (ini files, results, templates)");
   app.add_option("--decimal-separator", separator, "decimal separator of number texts: . or ,")
       ->check(CLI::IsMember({".", ","}));
+  // Answers for the dialogs of an operation, by what the dialog asks for.
+  std::string sourceDir, destDir, ishulDir, gisDir;
+  std::vector<std::string> files;
+  bool yes = false, no = false;
+  app.add_option("--source", sourceDir, "answer to the source data directory dialog");
+  app.add_option("--dest", destDir, "answer to the destination data directory dialog");
+  app.add_option("--ishul", ishulDir, "answer to the IS HUL directory dialog");
+  app.add_option("--gis", gisDir, "answer to the GIS directory dialog");
+  app.add_option("--files", files, "answer to file dialogs (LHP 160 files and others)");
+  auto* yesFlag = app.add_flag("--yes", yes, "answer every question with yes, accept defaults");
+  app.add_flag("--no", no, "answer every question with no")->excludes(yesFlag);
   app.require_subcommand(0, 1);
 
   std::vector<std::pair<CLI::App*, cli::CommandAction>> actions;
@@ -46,6 +57,17 @@ int main(int argc, char** argv) {
   }
   if (!home.empty()) platform::setHomeOverride(home);
   if (!separator.empty()) platform::setDecimalSeparator(separator[0]);
+  {
+    using platform::DialogPurpose;
+    auto& console = platform::defaultConsolePort();
+    if (!sourceDir.empty()) console.setAnswer(DialogPurpose::SourceDataDirectory, sourceDir);
+    if (!destDir.empty()) console.setAnswer(DialogPurpose::DestinationDataDirectory, destDir);
+    if (!ishulDir.empty()) console.setAnswer(DialogPurpose::IshulDirectory, ishulDir);
+    if (!gisDir.empty()) console.setAnswer(DialogPurpose::GisDirectory, gisDir);
+    if (!files.empty()) console.setAnswers(DialogPurpose::Lhp160Files, files);
+    if (yes) console.setAutoAnswer(platform::ConsolePort::AutoAnswer::Yes);
+    if (no) console.setAutoAnswer(platform::ConsolePort::AutoAnswer::No);
+  }
 
   try {
     for (auto& [sub, action] : actions)
