@@ -32,4 +32,21 @@ bool TryParseIntegerText(std::string_view text, std::int32_t& value);
 // TryParseIntegerText, 0 when it fails.
 std::int32_t IntegerTextOrZero(std::string_view text);
 
+// The classic float formats of the desktop platform:
+//  General  - shortest of fixed or scientific with up to `precision` significant
+//             digits; scientific ("1,5E20", "1E-5") when the decimal exponent is
+//             above `precision` or the value is below 1e-4; `digits` is the least
+//             number of exponent digits (0 to 4).
+//  Exponent - "d,ddddE+ddd": `precision` significant digits, exponent with its sign
+//             and at least `digits` digits.
+//  Fixed    - `digits` decimals, rounded to at most `precision` significant
+//             digits; General when the integer part has more than `precision` digits.
+//  Number   - Fixed with thousands separators.
+// Rounding of the decimal digits is half away from zero. A zero result has no sign.
+enum class FloatFormat { General, Fixed, Exponent, Number };
+
+// thousandsSeparator 0 means none (Number then equals Fixed).
+std::string formatFloat(double value, FloatFormat format, int precision, int digits,
+                        char decimalSeparator, char thousandsSeparator);
+
 }  // namespace lestra::framework
