@@ -109,30 +109,67 @@ struct Decimal {
   bool negative = false;
 };
 
-// The first 20 significant digits, correctly rounded (enough for every later
-// rounding at up to 18 digits to be exact in practice).
+void stripTrailingZerosOnly(Decimal& d) {
+  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+}
+
+// Reads the digits and exponent of to_chars' scientific form "d.ddde+XX".
+void readScientific(const char* p, const char* end, Decimal& d) {
+  d.digits[d.count++] = *p++;
+  if (*p == '.') ++p;
+  while (p < end && *p != 'e') d.digits[d.count++] = *p++;
+  ++p;  // 'e'
+  int exp = 0;
+  std::from_chars(*p == '+' ? p + 1 : p, end, exp);
+  d.exponent = exp + 1;
+}
+
+// The first 20 significant digits, correctly rounded: enough for a later
+// rounding at up to 18 digits to see the value's own digits.
 void toDecimal(double value, Decimal& d) {
   d.negative = std::signbit(value);
-  value = std::fabs(value);
   d.count = 0;
   d.exponent = 0;
   if (value == 0) return;
   char buf[40];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 19);
+  auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 19);
   (void)ec;
-  // "d.ddddddddddddddddddde+XX"
-  const char* p = buf;
-  d.digits[d.count++] = *p++;
-  if (*p == '.') ++p;
-  while (p < ptr && *p != 'e') d.digits[d.count++] = *p++;
-  ++p;  // 'e'
-  int exp = 0;
-  std::from_chars(*p == '+' ? p + 1 : p, ptr, exp);
-  d.exponent = exp + 1;
+  readScientific(buf, end, d);
+}
+
+// The digits of a value that is a decimal of at most 15 significant digits and
+// at most 8 decimals (most data: areas, volumes, counts), found without the
+// slower general conversion. Such a decimal, when it reads back as the value, is
+// also the value rounded to 15 digits (every 15-digit decimal survives a round
+// trip through a double). false when the value is not one.
+bool toShortDecimal(double value, Decimal& d) {
+  static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  d.negative = std::signbit(value);
+  d.count = 0;
+  d.exponent = 0;
+  double a = std::fabs(value);
+  if (a == 0) return true;
+  if (!(a >= 1e-8 && a < 1e15)) return false;
+  for (int k = 0; k <= 8; ++k) {
+    double m = a * powers[k];
+    if (m >= 1e15) return false;
+    // Nearest integer by a plain conversion; the check below makes it exact.
+    auto n = static_cast<double>(static_cast<std::int64_t>(m + 0.5));
+    if (n / powers[k] != a) continue;
+    auto [end, ec] = std::to_chars(d.digits, d.digits + sizeof d.digits,
+                                   static_cast<std::uint64_t>(n));
+    (void)ec;
+    d.count = static_cast<int>(end - d.digits);
+    d.exponent = d.count - k;
+    stripTrailingZerosOnly(d);
+    return true;
+  }
+  return false;
 }
 
 void stripTrailingZeros(Decimal& d) {
-  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+  stripTrailingZerosOnly(d);
   if (d.count == 0) {
     d.exponent = 0;
     d.negative = false;
@@ -312,10 +349,15 @@ std::string formatFloat(double value, FloatFormat format, int precision, int dig
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   precision = precision < 1 ? 1 : precision > 18 ? 18 : precision;
-  std::string out;
-  out.reserve(32);
+  std::string out;  // short results stay in the string's own buffer
   Decimal d;
-  toDecimal(value, d);
+  auto digitsKept = [&](const Decimal& x) {
+    bool fixed = format == FloatFormat::Fixed || format == FloatFormat::Number;
+    int decimals = digits < 0 ? 0 : digits > 18 ? 18 : digits;
+    return fixed ? std::min(precision, x.exponent + decimals) : precision;
+  };
+  if (!toShortDecimal(value, d) || d.count > digitsKept(d) || digitsKept(d) > 15)
+    toDecimal(value, d);
   switch (format) {
     case FloatFormat::General:
       digits = digits < 0 ? 0 : digits > 4 ? 4 : digits;

@@ -478,7 +478,7 @@ std::string DateToSqlLiteral(std::string_view text) {
   if (second == std::string_view::npos) return "null";
 
   std::string day = RemoveSpaces(text.substr(0, first));
-  if (characterCount(day) == 1) day.insert(0, "0");
+  if (characterCount(day) == 1) day = "0" + day;
   std::string monthText = RemoveSpaces(text.substr(first + 1, second - first - 1));
   std::int32_t month = 0;
   if (!TryParseIntegerText(monthText, month))

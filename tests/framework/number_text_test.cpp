@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "framework/separator_guard.h"
@@ -130,6 +134,43 @@ TEST_P(BothSeparators, FloatToTextGeneralFormat) {
 TEST_P(BothSeparators, FloatToTextReadsBack) {
   for (double v : {12.345, -0.5, 1e-5, 3.14159265358979, 1e20, 123456789012345.0, 7e-300})
     EXPECT_EQ(ParseFloatText(FloatToText(v)), v) << FloatToText(v);
+}
+
+// The general format built independently from printf's correctly rounded 15
+// digits (the C locale writes "." and "e").
+std::string referenceGeneral(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+  std::string digits;
+  for (const char* p = buf; *p != 'e'; ++p)
+    if (*p != '.') digits += *p;
+  int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out = v < 0 ? "-" : "";
+  if (exp10 < -4 || exp10 >= 15) {
+    out.append(digits, 0, 1);
+    if (digits.size() > 1) out.append(".").append(digits, 1);
+    return out.append("E").append(std::to_string(exp10));
+  }
+  if (exp10 < 0) return out.append("0.").append(-exp10 - 1, '0').append(digits);
+  if (static_cast<int>(digits.size()) <= exp10 + 1)
+    return out.append(digits).append(exp10 + 1 - digits.size(), '0');
+  return out.append(digits, 0, exp10 + 1).append(".").append(digits, exp10 + 1);
+}
+
+TEST(FloatToText, AgreesWithCorrectlyRoundedDigits) {
+  SeparatorGuard guard('.');
+  std::mt19937_64 rng(20261212);
+  for (int i = 0; i < 20000; ++i) {
+    // Any double from about 1e-20 to 1e16, and decimals with up to 6 places.
+    std::uint64_t mantissa = (rng() >> 11) | (1ull << 52) | 1;
+    double any = std::ldexp(static_cast<double>(mantissa), -static_cast<int>(rng() % 120) - 1);
+    double decimal = static_cast<double>(rng() % 100000000) / std::pow(10.0, rng() % 7);
+    for (double v : {any, -any, decimal}) {
+      if (v == 0) continue;
+      ASSERT_EQ(FloatToText(v), referenceGeneral(v)) << std::hexfloat << v;
+    }
+  }
 }
 
 TEST(IntegerText, DecimalAndHexadecimal) {
