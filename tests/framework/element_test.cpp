@@ -1,0 +1,392 @@
+#include "framework/element.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/class_registry.h"
+#include "framework/identity.h"
+#include "framework/message.h"
+#include "recording_ui.h"
+
+namespace lestra::framework {
+namespace {
+
+using testing::RecordingUi;
+
+// Counts live instances so tests can see what was destroyed.
+class TCounted : public TOwnerEntity {
+  LESTRA_CLASS(TCounted, TOwnerEntity)
+  TCounted() { ++live; }
+  ~TCounted() override { --live; }
+  static inline int live = 0;
+};
+LESTRA_PROPERTIES(TCounted) {}
+
+class TCountedLeaf : public TOwnerElement {
+  LESTRA_CLASS(TCountedLeaf, TOwnerElement)
+  TCountedLeaf() { ++live; }
+  ~TCountedLeaf() override { --live; }
+  static inline int live = 0;
+};
+LESTRA_PROPERTIES(TCountedLeaf) {}
+
+TCounted* Named(std::string_view name) {
+  auto* e = new TCounted();
+  e->SetName(name);
+  return e;
+}
+
+class ElementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TCounted::live = 0;
+    TCountedLeaf::live = 0;
+  }
+  RecordingUi ui;
+};
+
+TEST_F(ElementTest, EmptyOwnerEntityFitsInSixtyFourBytes) {
+  EXPECT_LE(sizeof(TOwnerEntity), 64u);
+}
+
+TEST_F(ElementTest, ContainerFreesOnlyChildrenItAloneHolds) {
+  auto* a = Named("a");
+  auto* b = Named("b");
+  auto* shared = Named("shared");
+  auto* own = Named("own");
+  a->SetNextElement(shared);
+  b->SetNextElement(shared);
+  a->SetNextElement(own);
+  EXPECT_EQ(shared->OwnersCount(), 2);
+  EXPECT_EQ(TCounted::live, 4);
+
+  a->FreeAll();
+  EXPECT_EQ(TCounted::live, 3) << "own is freed, shared survives";
+  EXPECT_EQ(a->Count(), 0);
+  EXPECT_EQ(shared->OwnersCount(), 1);
+  EXPECT_FALSE(shared->HasOwner(a));
+
+  b->FreeAll();
+  EXPECT_EQ(TCounted::live, 2) << "the last container frees the shared child";
+  delete a;
+  delete b;
+  EXPECT_EQ(TCounted::live, 0);
+  EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(ElementTest, ChildAddedTwiceIsDetachedOnceThenFreed) {
+  auto* parent = Named("p");
+  auto* child = Named("c");
+  parent->SetNextElement(child);
+  parent->SetNextElement(child);
+  EXPECT_EQ(child->OwnersCount(), 2);
+  EXPECT_FALSE(child->CanBeFreed());
+  parent->FreeAll();
+  EXPECT_EQ(TCounted::live, 1);
+  EXPECT_EQ(parent->Count(), 0);
+  delete parent;
+}
+
+TEST_F(ElementTest, DestroyingSharedChildRemovesItFromEveryContainer) {
+  auto* a = Named("a");
+  auto* b = Named("b");
+  auto* child = Named("c");
+  auto* leaf = new TCountedLeaf();
+  a->SetNextElement(child);
+  b->SetNextElement(child);
+  a->SetNextElement(leaf);
+  b->SetNextElement(leaf);
+  delete child;
+  delete leaf;
+  EXPECT_EQ(a->Count(), 0);
+  EXPECT_EQ(b->Count(), 0);
+  delete a;
+  delete b;
+  EXPECT_EQ(TCounted::live, 0);
+  EXPECT_EQ(TCountedLeaf::live, 0);
+}
+
+TEST_F(ElementTest, DiamondAndNestedSharingFreeEverythingOnce) {
+  // root -> x, y; x -> z; y -> z; z -> w; root -> w
+  auto* root = Named("root");
+  auto* x = Named("x");
+  auto* y = Named("y");
+  auto* z = Named("z");
+  auto* w = Named("w");
+  root->SetNextElement(x);
+  root->SetNextElement(y);
+  x->SetNextElement(z);
+  y->SetNextElement(z);
+  z->SetNextElement(w);
+  root->SetNextElement(w);
+  EXPECT_EQ(root->WholeCount(), 6) << "child links, each entity counted once";
+  delete root;
+  EXPECT_EQ(TCounted::live, 0);
+}
+
+TEST_F(ElementTest, ContainerDestroyedBeforeItsSharedChildLeavesNoDanglingOwner) {
+  auto* a = Named("a");
+  auto* b = Named("b");
+  auto* child = Named("c");
+  a->SetNextElement(child);
+  b->SetNextElement(child);
+  delete a;
+  EXPECT_EQ(child->OwnersCount(), 1);
+  EXPECT_EQ(child->GetOwner(0), b);
+  delete b;
+  EXPECT_EQ(TCounted::live, 0);
+}
+
+TEST_F(ElementTest, FreeElementAndElementToRemove) {
+  auto* p = Named("p");
+  auto* c1 = Named("c1");
+  auto* c2 = Named("c2");
+  p->SetNextElement(c1);
+  p->SetNextElement(c2);
+  p->SetElementToRemove(c1);
+  EXPECT_EQ(p->Count(), 1);
+  EXPECT_EQ(c1->OwnersCount(), 0);
+  EXPECT_EQ(TCounted::live, 3) << "removing does not free";
+  p->SetPropertyText("ElementToFree", std::to_string(ElementIdentity(c2)));
+  EXPECT_EQ(p->Count(), 0);
+  EXPECT_EQ(TCounted::live, 2);
+  delete c1;
+  delete p;
+}
+
+TEST_F(ElementTest, InsertElementWithoutListOnlyAtZero) {
+  TOwnerEntity p;
+  auto* x = Named("x");
+  p.InsertElement(3, x);
+  EXPECT_EQ(p.Count(), 0);
+  EXPECT_EQ(x->OwnersCount(), 0);
+  p.InsertElement(0, x);
+  EXPECT_EQ(p.Count(), 1);
+  EXPECT_EQ(x->OwnersCount(), 1);
+  auto* y = Named("y");
+  p.InsertElement(0, y);
+  EXPECT_EQ(p.GetElement(0), y);
+}
+
+TEST_F(ElementTest, QuickEntityDoesNotBecomeOwner) {
+  TQuickEntity q;
+  auto* x = Named("x");
+  q.SetNextElement(x);
+  EXPECT_EQ(x->OwnersCount(), 0);
+  EXPECT_EQ(q.Count(), 1);
+}
+
+TEST_F(ElementTest, NameRules) {
+  TElement plain;
+  plain.SetName("ignored");
+  EXPECT_EQ(plain.Name(), "TElement");
+  TOwnerEntity named;
+  EXPECT_EQ(named.Name(), "TOwnerEntity");
+  EXPECT_FALSE(named.IsNameStored());
+  EXPECT_EQ(named.Size(), static_cast<int>(sizeof(TOwnerEntity)));
+  named.SetName("LHC");
+  EXPECT_TRUE(named.IsNameStored());
+  EXPECT_EQ(named.Size(), static_cast<int>(sizeof(TOwnerEntity)) + 4);
+}
+
+TEST_F(ElementTest, LookupByNameIgnoresCaseOwnerLookupDoesNot) {
+  auto* p = Named("Oddělení");
+  auto* c = Named("LHC");
+  p->SetNextElement(c);
+  EXPECT_EQ(p->FindElementByName("lhc"), c);
+  EXPECT_EQ(p->FindElementByName("LHX"), nullptr);
+  EXPECT_EQ(c->FindOwnerByName("Oddělení"), p);
+  EXPECT_EQ(c->FindOwnerByName("ODDĚLENÍ"), nullptr);
+  auto* holder = Named("holder");
+  holder->SetNextElement(p);
+  EXPECT_EQ(holder->FindElementByName("ODDĚLENÍ"), p) << "Czech letters fold too";
+  EXPECT_EQ(c->FindUpByClass(TCounted::StaticClass()), c);
+  EXPECT_EQ(c->FindOwnerByClass(TCounted::StaticClass()), p);
+  delete holder;
+}
+
+TEST_F(ElementTest, WholeSizeCountsEachElementOnce) {
+  auto* root = Named("");
+  auto* child = Named("ab");
+  root->SetNextElement(child);
+  root->SetNextElement(child);
+  EXPECT_EQ(root->WholeSize(), root->Size() + child->Size());
+  EXPECT_EQ(child->Size(), static_cast<int>(sizeof(TCounted)) + 3);
+  delete root;
+}
+
+TEST_F(ElementTest, FindOrCreateAndReplaceHeld) {
+  TOwnerEntity p;
+  TElement* a = p.FindOrCreateElement(TCounted::StaticClass(), "A");
+  EXPECT_EQ(p.FindOrCreateElement(TCounted::StaticClass(), "a"), a);
+  EXPECT_EQ(p.Count(), 1);
+  TCounted* slot = nullptr;
+  p.ReplaceHeldElement(slot, Named("first"));
+  p.ReplaceHeldElement(slot, Named("second"));
+  EXPECT_EQ(slot->Name(), "second");
+  EXPECT_EQ(p.Count(), 2);
+  EXPECT_EQ(TCounted::live, 2);
+}
+
+TEST_F(ElementTest, EnvelopeRepresentsUnownedChildrenAndSharesOwnedOnes) {
+  TOwnerEntity root;
+  root.SetName("R");
+  auto* owned = Named("owned");
+  root.SetNextElement(owned);
+  auto* quick = new TQuickEntity();  // records no owner: gets its own envelope
+  root.SetNextElement(quick);
+  std::unique_ptr<TElement> envelope(root.MakeEnvelope());
+  auto* e = envelope->As<TEntity>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Name(), "Obálka: R");
+  ASSERT_EQ(e->Count(), 2);
+  EXPECT_EQ(e->GetElement(0), owned);
+  EXPECT_EQ(owned->OwnersCount(), 2);
+  EXPECT_NE(e->GetElement(1), quick);
+  EXPECT_TRUE(e->GetElement(1)->Is<TQuickEntity>());
+}
+
+TEST_F(ElementTest, AliasesNameHeldElements) {
+  TOwnerEntity tool;
+  auto* first = Named("x");
+  tool.SetAliased("Input", first);
+  EXPECT_EQ(tool.FindAliased("input"), first);
+  tool.SetAliased("Input", first);  // same element again: kept, not freed
+  EXPECT_EQ(tool.FindAliased("Input"), first);
+  auto* second = Named("y");
+  tool.SetAliased("Input", second);
+  EXPECT_EQ(tool.FindAliased("Input"), second);
+  EXPECT_EQ(TCounted::live, 1) << "the replaced target was freed";
+  EXPECT_EQ(tool.FindAliased("y"), second) << "falls back to a child of that name";
+  delete second;
+  EXPECT_EQ(tool.FindAliased("Input"), nullptr) << "a destroyed target is no target";
+}
+
+TEST_F(ElementTest, GetOwnerReportsOwnerThatIsNoEntity) {
+  TOwnerEntity child;
+  child.SetName("C");
+  TElement notAnEntity;
+  child.AddOwner(&notAnEntity);
+  child.AddOwner(nullptr);
+  EXPECT_EQ(child.GetOwner(0), nullptr);
+  EXPECT_EQ(child.GetOwner(1), nullptr);
+  EXPECT_EQ(child.GetOwner(2), nullptr);
+  ASSERT_EQ(ui.shown.size(), 2u);
+  EXPECT_EQ(ui.shown[0], "TOwnerEntity(C).GetOwner: Objekt vlastníka není TEntity");
+  EXPECT_EQ(ui.shown[1], "TOwnerEntity(C).GetOwner: Objekt vlastníka je prázdný");
+  child.RemoveOwner(nullptr);
+  child.RemoveOwner(&notAnEntity);
+}
+
+TEST_F(ElementTest, DestroyWithOwnerThatIsNoEntityReportsIt) {
+  TElement notAnEntity;
+  auto* child = Named("C");
+  child->AddOwner(&notAnEntity);
+  delete child;
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0], "TOwnerEntity.Destroy: Špatný vlastník");
+}
+
+TEST_F(ElementTest, FreeAllOfManyChildrenLetsEventsRunAndFreesAll) {
+  auto* p = Named("p");
+  for (int i = 0; i < 250; ++i) p->SetNextElement(Named(std::to_string(i)));
+  p->FreeAll();
+  EXPECT_EQ(TCounted::live, 1);
+  delete p;
+}
+
+TEST_F(ElementTest, PropertyIntegerAndBooleanForms) {
+  TOwnerEntity e;
+  e.SetName("12,5x");
+  EXPECT_EQ(e.GetPropertyInteger("Name"), 12);
+  e.SetName("abc");
+  EXPECT_EQ(e.GetPropertyInteger("Name"), 0);
+  e.SetName("$1F");
+  EXPECT_EQ(e.GetPropertyInteger("Name"), 31);
+  e.SetName("True");
+  EXPECT_TRUE(e.GetPropertyBoolean("Name"));
+  e.SetName("false");
+  EXPECT_FALSE(e.GetPropertyBoolean("Name"));
+  EXPECT_FALSE(e.GetPropertyBoolean("Missing"));
+  e.SetPropertyInteger("ID", 42);
+  EXPECT_EQ(e.ID(), 42);
+  e.SetPropertyBoolean("Name", true);
+  EXPECT_EQ(e.Name(), "TRUE");
+}
+
+// --------------------------------------------------------------- messages
+
+class TReceiver : public TOwnerEntity {
+  LESTRA_CLASS(TReceiver, TOwnerEntity)
+  void HandleMessage(TNemorMessage& message, bool& handled) override {
+    codes.push_back(message.Message());
+    handled = true;
+  }
+  std::vector<int> codes;
+};
+LESTRA_PROPERTIES(TReceiver) {}
+
+void DeliverToReceiver(TNemorMessage& message) {
+  bool handled = false;
+  if (TElement* r = message.Receiver()) r->HandleMessage(message, handled);
+}
+
+TEST_F(ElementTest, MessagesAreReleasedWhetherOrNotDelivered) {
+  TReceiver receiver;
+  TOwnerEntity sender;
+  sender.PostMessageTo(7, &receiver, nullptr);
+  sender.PostText(8, "hello", &receiver);
+  EXPECT_EQ(PostedMessageCount(), 2u);
+  ProcessPostedMessages();  // no dispatcher: discarded
+  EXPECT_TRUE(receiver.codes.empty());
+
+  SetMessageDispatcher(&DeliverToReceiver);
+  sender.SendMessageTo(5, &receiver, nullptr);
+  sender.PostMessageTo(6, &receiver, nullptr);
+  EXPECT_EQ(receiver.codes, std::vector<int>({5}));
+  ProcessPostedMessages();
+  EXPECT_EQ(receiver.codes, std::vector<int>({5, 6}));
+
+  {
+    auto* gone = new TReceiver();
+    sender.PostMessageTo(9, gone, nullptr);
+    delete gone;  // the queued message must not reach it
+  }
+  ProcessPostedMessages();
+  SetMessageDispatcher(nullptr);
+  EXPECT_EQ(PostedMessageCount(), 0u);
+}
+
+TEST_F(ElementTest, MessageWithKillDataDestroysItsData) {
+  auto* data = Named("data");
+  auto* message = new TNemorMessage();
+  message->SetData(data);
+  message->SetKillData(true);
+  EXPECT_EQ(message->GetPropertyText("KillData"), "True");
+  delete message;
+  EXPECT_EQ(TCounted::live, 0);
+
+  auto* kept = Named("kept");
+  message = new TNemorMessage();
+  message->SetData(kept);
+  delete message;
+  EXPECT_EQ(TCounted::live, 1);
+  delete kept;
+}
+
+TEST_F(ElementTest, PassToOwnersStopsAtFirstHandler) {
+  TReceiver first, second;
+  auto* child = Named("c");
+  first.SetNextElement(child);
+  second.SetNextElement(child);
+  TNemorMessage message;
+  message.SetMessage(3);
+  bool handled = false;
+  child->PassToOwners(message, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(first.codes.size(), 1u);
+  EXPECT_TRUE(second.codes.empty());
+  second.SetElementToRemove(child);
+}
+
+}  // namespace
+}  // namespace lestra::framework
