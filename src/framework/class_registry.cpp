@@ -210,9 +210,11 @@ void RegisterNemorClass(const ClassInfo& c) { NemorClasses().AddClass(c); }
 TElement* CreateElementByClassName(std::string_view name) {
   TNemorClasses& registry = NemorClasses();
   const ClassInfo* c = registry.FindClass(name);
-  if (c == nullptr) c = registry.FindClass("T" + std::string(name));
+  std::string prefixed = "T";
+  prefixed.append(name);
+  if (c == nullptr) c = registry.FindClass(prefixed);
   if (c == nullptr) {
-    platform::ui().error("Neregistrovaný element: T" + std::string(name));
+    platform::ui().error("Neregistrovaný element: " + prefixed);
     return nullptr;
   }
   try {

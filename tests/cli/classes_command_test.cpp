@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CommandRun {
+  int status;
+  std::string out;
+};
+
+CommandRun Lestra(const std::string& arguments) {
+  std::string command = std::string(LESTRA_EXE) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  CommandRun run{-1, {}};
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<std::vector<std::string>> Rows(const std::string& out) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> row;
+    std::string word;
+    while (words >> word) row.push_back(word);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(ClassesCommand, PropertiesOfTEntityAreTheTwelveInOrder) {
+  CommandRun run = Lestra("properties TEntity");
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto rows = Rows(run.out);
+  const std::vector<std::string> expected = {
+      "ID",         "Name",          "OwnersCount", "Size",  "WholeSize", "NextElement",
+      "ElementToFree", "ElementToRemove", "AddAllFrom", "WholeCount", "Count", "LastIndex"};
+  ASSERT_EQ(rows.size(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(rows[i + 1][0], std::to_string(i));
+    EXPECT_EQ(rows[i + 1][1], expected[i]);
+  }
+  EXPECT_EQ(rows[1][2], "tkInteger");
+  EXPECT_EQ(rows[1][3], "read/write");
+  EXPECT_EQ(rows[6][4], "write") << "NextElement is write-only";
+}
+
+TEST(ClassesCommand, ClassListShowsIdParentAndPropertyCount) {
+  CommandRun run = Lestra("classes");
+  ASSERT_EQ(run.status, 0) << run.out;
+  bool found = false;
+  for (const auto& row : Rows(run.out))
+    if (!row.empty() && row[0] == "TOwnerEntity") {
+      found = true;
+      ASSERT_EQ(row.size(), 4u);
+      EXPECT_EQ(row[2], "TNameEntity");
+      EXPECT_EQ(row[3], "12");
+    }
+  EXPECT_TRUE(found);
+}
+
+TEST(ClassesCommand, UnknownClassFails) {
+  CommandRun run = Lestra("properties TNic");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Nemor nenašel třídu TNic"), std::string::npos);
+  EXPECT_EQ(Lestra("properties").status, 2);
+}
+
+}  // namespace
