@@ -70,7 +70,7 @@ TEST_F(ElementTest, ContainerFreesOnlyChildrenItAloneHolds) {
   delete a;
   delete b;
   EXPECT_EQ(TCounted::live, 0);
-  EXPECT_TRUE(ui.shown.empty());
+  EXPECT_TRUE(ui.errors().empty());
 }
 
 TEST_F(ElementTest, ChildAddedTwiceIsDetachedOnceThenFreed) {
@@ -270,9 +270,9 @@ TEST_F(ElementTest, GetOwnerReportsOwnerThatIsNoEntity) {
   EXPECT_EQ(child.GetOwner(0), nullptr);
   EXPECT_EQ(child.GetOwner(1), nullptr);
   EXPECT_EQ(child.GetOwner(2), nullptr);
-  ASSERT_EQ(ui.shown.size(), 2u);
-  EXPECT_EQ(ui.shown[0], "TOwnerEntity(C).GetOwner: Objekt vlastníka není TEntity");
-  EXPECT_EQ(ui.shown[1], "TOwnerEntity(C).GetOwner: Objekt vlastníka je prázdný");
+  ASSERT_EQ(ui.errors().size(), 2u);
+  EXPECT_EQ(ui.errors()[0], "TOwnerEntity(C).GetOwner: Objekt vlastníka není TEntity");
+  EXPECT_EQ(ui.errors()[1], "TOwnerEntity(C).GetOwner: Objekt vlastníka je prázdný");
   child.RemoveOwner(nullptr);
   child.RemoveOwner(&notAnEntity);
 }
@@ -282,8 +282,8 @@ TEST_F(ElementTest, DestroyWithOwnerThatIsNoEntityReportsIt) {
   auto* child = Named("C");
   child->AddOwner(&notAnEntity);
   delete child;
-  ASSERT_EQ(ui.shown.size(), 1u);
-  EXPECT_EQ(ui.shown[0], "TOwnerEntity.Destroy: Špatný vlastník");
+  ASSERT_EQ(ui.errors().size(), 1u);
+  EXPECT_EQ(ui.errors()[0], "TOwnerEntity.Destroy: Špatný vlastník");
 }
 
 TEST_F(ElementTest, FreeAllOfManyChildrenLetsEventsRunAndFreesAll) {

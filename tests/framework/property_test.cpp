@@ -5,7 +5,7 @@
 #include "framework/class_registry.h"
 #include "framework/element.h"
 #include "framework/identity.h"
-#include "platform/decimal.h"
+#include "separator_guard.h"
 #include "recording_ui.h"
 
 namespace lestra::framework {
@@ -74,8 +74,7 @@ LESTRA_PROPERTIES(TDerivedKinds) {
 
 class PropertyTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::setDecimalSeparator('.'); }
-  void TearDown() override { platform::setDecimalSeparator('.'); }
+  test::SeparatorGuard separator{'.'};
   RecordingUi ui;
   TAllKinds object;
 };
@@ -148,7 +147,7 @@ TEST_F(PropertyTest, TextOfEachKind) {
 
 TEST_F(PropertyTest, FloatTextFollowsTheUserSeparator) {
   object.amount = 12.5;
-  platform::setDecimalSeparator(',');
+  test::SeparatorGuard czech(',');
   EXPECT_EQ(GetPropertyValueText(&object, "Amount"), "12,5");
   object.amount = 0.0001;
   EXPECT_EQ(GetPropertyValueText(&object, "Amount"), "0,0001");
@@ -162,7 +161,7 @@ struct WriteCase {
 
 TEST_F(PropertyTest, AssignmentFromText) {
   for (char separator : {'.', ','}) {
-    platform::setDecimalSeparator(separator);
+    test::SeparatorGuard guard(separator);
     const WriteCase cases[] = {
         {"Number", " -17", [](const TAllKinds& o) { return o.number == -17; }},
         {"Number", "$ff", [](const TAllKinds& o) { return o.number == 255; }},
@@ -195,7 +194,7 @@ TEST_F(PropertyTest, AssignmentFromText) {
   }
   EXPECT_FALSE(SetPropertyValueText(&object, "Missing", "1"));
   EXPECT_FALSE(SetPropertyValueText(nullptr, "Number", "1"));
-  EXPECT_TRUE(ui.shown.empty());
+  EXPECT_TRUE(ui.errors().empty());
 }
 
 TEST_F(PropertyTest, FailedAssignmentIsReportedAndKeepsTheValue) {
@@ -205,9 +204,9 @@ TEST_F(PropertyTest, FailedAssignmentIsReportedAndKeepsTheValue) {
   object.mask = 1;
   EXPECT_TRUE(SetPropertyValueText(&object, "Mask", "[clRed]"));
   EXPECT_EQ(object.mask, 1u);
-  ASSERT_EQ(ui.shown.size(), 2u);
-  EXPECT_EQ(ui.shown[0], "Error filling property Odd by string -5");
-  EXPECT_EQ(ui.shown[1], "Error filling property Mask by string [clRed]");
+  ASSERT_EQ(ui.errors().size(), 2u);
+  EXPECT_EQ(ui.errors()[0], "Error filling property Odd by string -5");
+  EXPECT_EQ(ui.errors()[1], "Error filling property Mask by string [clRed]");
 }
 
 TEST_F(PropertyTest, IdentityOfDestroyedElementGivesEmptyReference) {

@@ -122,8 +122,8 @@ TEST(Registry, CreateElementByClassNameWithAndWithoutT) {
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(b->Is<TDrevinaTest>());
   EXPECT_EQ(CreateElementByClassName("Nic"), nullptr);
-  ASSERT_EQ(ui.shown.size(), 1u);
-  EXPECT_EQ(ui.shown[0], "Neregistrovaný element: TNic");
+  ASSERT_EQ(ui.errors().size(), 1u);
+  EXPECT_EQ(ui.errors()[0], "Neregistrovaný element: TNic");
 }
 
 TEST(Registry, ClassTestCoversDescendants) {

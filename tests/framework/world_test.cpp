@@ -73,7 +73,7 @@ TEST(World, ReportExceptionShowsWorldLevelError) {
   testing::RecordingUi ui;
   TWorld world;
   world.ReportException(std::runtime_error("boom"));
-  EXPECT_EQ(ui.shown, std::vector<std::string>{"World Level Error :boom"});
+  EXPECT_EQ(ui.errors(), std::vector<std::string>{"World Level Error :boom"});
 }
 
 TEST(SystemRegister, ChildrenFoundOrCreatedOnRead) {
