@@ -104,7 +104,7 @@ void TElement::PassToOwners(TNemorMessage& message, bool& handled) {
   for (int i = 0; i < OwnersCount() && !handled; ++i) {
     try {
       if (TElement* owner = GetOwner(i)) owner->HandleMessage(message, handled);
-    } catch (const std::exception&) {
+    } catch (...) {
       platform::ui().error(std::to_string(message.Message()));
     }
   }

@@ -167,6 +167,23 @@ TEST_F(ElementTest, InsertElementWithoutListOnlyAtZero) {
   EXPECT_EQ(p.GetElement(0), y);
 }
 
+TEST_F(ElementTest, CreateElementAndAddAllFrom) {
+  TOwnerEntity p;
+  TElement* x = p.CreateElement("townerentity", "x");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->Name(), "x");
+  EXPECT_EQ(p.GetElement(0), x);
+  EXPECT_EQ(p.CreateElement("TNic", "y"), nullptr);
+  EXPECT_EQ(p.Count(), 1);
+  TOwnerEntity q;
+  q.SetPropertyText("AddAllFrom", std::to_string(ElementIdentity(&p)));
+  EXPECT_EQ(q.GetElement(0), x);
+  EXPECT_EQ(x->OwnersCount(), 2);
+  EXPECT_EQ(q.CountOfClass(TOwnerEntity::StaticClass()), 1);
+  q.SetPropertyText("AddAllFrom", std::to_string(ElementIdentity(x)));  // x has no children
+  EXPECT_EQ(q.Count(), 1);
+}
+
 TEST_F(ElementTest, QuickEntityDoesNotBecomeOwner) {
   TQuickEntity q;
   auto* x = Named("x");
@@ -356,6 +373,23 @@ TEST_F(ElementTest, MessagesAreReleasedWhetherOrNotDelivered) {
   EXPECT_EQ(PostedMessageCount(), 0u);
 }
 
+TEST_F(ElementTest, PostItAndSendItPropertiesDeliverTheMessageItself) {
+  TReceiver receiver;
+  SetMessageDispatcher(&DeliverToReceiver);
+  auto* posted = new TNemorMessage();
+  posted->SetReceiver(&receiver);
+  posted->SetPropertyText("PostIt", "11");
+  EXPECT_EQ(PostedMessageCount(), 1u);
+  auto* sent = new TNemorMessage();
+  sent->SetReceiver(&receiver);
+  sent->SetMessage(12);
+  sent->SetPropertyText("SendIt", "0");  // 0 keeps the code
+  EXPECT_EQ(receiver.codes, std::vector<int>({12}));
+  ProcessPostedMessages();
+  EXPECT_EQ(receiver.codes, std::vector<int>({12, 11}));
+  SetMessageDispatcher(nullptr);
+}
+
 TEST_F(ElementTest, MessageWithKillDataDestroysItsData) {
   auto* data = Named("data");
   auto* message = new TNemorMessage();
@@ -371,6 +405,27 @@ TEST_F(ElementTest, MessageWithKillDataDestroysItsData) {
   delete message;
   EXPECT_EQ(TCounted::live, 1);
   delete kept;
+}
+
+TEST_F(ElementTest, EnvelopeStandsForItsOwner) {
+  TReceiver owner;
+  owner.SetName("owner");
+  auto* envelope = new TEnvelopeEntity();
+  owner.SetNextElement(envelope);
+  EXPECT_EQ(envelope->OwnersCount(), 0);
+  EXPECT_EQ(envelope->Owner(), &owner);
+  TNemorMessage message;
+  message.SetMessage(4);
+  bool handled = false;
+  envelope->HandleMessage(message, handled);
+  EXPECT_EQ(owner.codes, std::vector<int>({4}));
+  EXPECT_EQ(message.Receiver(), &owner);
+  EXPECT_EQ(envelope->FindUpByClass(TReceiver::StaticClass()), &owner);
+  // An owner-listed child of the envelope finds the owner behind it.
+  auto* child = Named("child");
+  envelope->SetNextElement(child);
+  EXPECT_EQ(child->FindOwnerByClass(TReceiver::StaticClass()), &owner);
+  EXPECT_EQ(child->FindOwnerByName("owner"), &owner);
 }
 
 TEST_F(ElementTest, PassToOwnersStopsAtFirstHandler) {

@@ -59,6 +59,9 @@ LESTRA_PROPERTIES(TAllKinds) {
   c.Object<TEntity, &T::entityLink, &T::entityLink>("EntityLink");
   c.Integer<&T::odd, &T::SetOdd>("Odd");
   c.Integer<[](T& t) { return t.number * 2; }>("Twice").Stored(false);
+  c.Integer<[](T&) -> std::int32_t { throw std::runtime_error("x"); }>("BadOrdinal");
+  c.Floating<[](T&) -> double { throw std::runtime_error("x"); }>("BadFloat");
+  c.Object<TElement, [](T&) -> TElement* { throw std::runtime_error("x"); }>("BadObject");
 }
 
 // Redeclares Number (keeps its place) and adds one of its own.
@@ -143,6 +146,13 @@ TEST_F(PropertyTest, TextOfEachKind) {
   }
   EXPECT_EQ(GetPropertyValueText(nullptr, "Name"), "");
   object.link = nullptr;
+}
+
+TEST_F(PropertyTest, FailingGettersGiveFixedTexts) {
+  EXPECT_EQ(GetPropertyValueText(&object, "BadOrdinal"), "Err Ord Value");
+  EXPECT_EQ(GetPropertyValueText(&object, "BadFloat"), "Err Value");
+  EXPECT_EQ(GetPropertyValueText(&object, "BadObject"), "");
+  EXPECT_EQ(GetElementProperty(&object, "BadObject"), nullptr);
 }
 
 TEST_F(PropertyTest, FloatTextFollowsTheUserSeparator) {
