@@ -303,6 +303,66 @@ TEST_F(ElementTest, DestroyWithOwnerThatIsNoEntityReportsIt) {
   EXPECT_EQ(ui.errors()[0], "TOwnerEntity.Destroy: Špatný vlastník");
 }
 
+// Containers and children that fail on request, to reach the failure paths.
+class TFailing : public TOwnerEntity {
+  LESTRA_CLASS(TFailing, TOwnerEntity)
+  bool fail = false;
+  void RemoveOwner(TElement* owner) override {
+    if (fail) throw std::runtime_error("boom");
+    TOwnerEntity::RemoveOwner(owner);
+  }
+  void SetElementToRemove(TElement* element) override {
+    if (fail) throw std::runtime_error("boom");
+    TOwnerEntity::SetElementToRemove(element);
+  }
+};
+LESTRA_PROPERTIES(TFailing) {}
+
+TEST_F(ElementTest, FreeAllStopsAtAFailureAndKeepsTheRest) {
+  TOwnerEntity other;
+  auto* p = Named("p");
+  auto* shared = new TFailing();
+  p->SetNextElement(Named("a"));
+  p->SetNextElement(shared);
+  other.SetNextElement(shared);
+  shared->fail = true;
+  p->FreeAll();
+  EXPECT_EQ(ui.errors(), std::vector<std::string>{"TEntity.FreeAll\r\nboom"});
+  EXPECT_EQ(p->Count(), 2) << "nothing was freed";
+  EXPECT_EQ(TCounted::live, 2);
+  shared->fail = false;
+  delete p;
+}
+
+TEST_F(ElementTest, FreeElementFailureIsReported) {
+  TOwnerEntity other;
+  TOwnerEntity p;
+  auto* shared = new TFailing();
+  p.SetNextElement(shared);
+  other.SetNextElement(shared);
+  shared->fail = true;
+  p.FreeElement(shared);
+  EXPECT_EQ(ui.errors(), std::vector<std::string>{"TEntity.FreeElement\r\nboom"});
+  p.SetNextElement(shared);
+  p.SetElementToRemove(shared);  // only beeps, and the link goes
+  EXPECT_EQ(p.IndexOfElement(shared), -1);
+  EXPECT_EQ(ui.errors().size(), 1u);
+  shared->fail = false;
+  shared->RemoveOwner(&p);
+  shared->RemoveOwner(&p);
+}
+
+TEST_F(ElementTest, DestroyReportsAnOwnerThatFailsToLetGo) {
+  TFailing owner;
+  auto* child = Named("C");
+  owner.SetNextElement(child);
+  owner.fail = true;
+  delete child;
+  EXPECT_EQ(ui.errors(), std::vector<std::string>{"TOwnerEntity.Destroy: chybný vlastník objektu C č.0"});
+  owner.fail = false;
+  owner.PutElement(0, nullptr);  // the failed owner still points at it
+}
+
 TEST_F(ElementTest, FreeAllOfManyChildrenLetsEventsRunAndFreesAll) {
   auto* p = Named("p");
   for (int i = 0; i < 250; ++i) p->SetNextElement(Named(std::to_string(i)));
