@@ -27,12 +27,19 @@
 //
 // A getter or setter is a member function, a data member or a capture-free lambda
 // taking the object (and the value); nullptr (the default for the setter) means
-// none. Each accessor becomes one plain function pointer, so a property read is one
-// indirect call. Declaring a name again (any letter case) replaces the inherited
-// entry in place, keeping the ancestor's position in the table. Classes that are
-// not abstract and have a default constructor get a factory (virtual constructor).
-// The record is built on first use; creatable classes are also listed in their
-// layer's registration function so that the class registry finds them by name.
+// none. DeclareProperties is a static member, so private members may be named.
+// Each accessor becomes one plain function pointer, so a property read is one
+// indirect call. Kinds: Integer, Char, WideChar, Boolean, Enumeration(name, enum),
+// Set(name, enum), Floating, String, ShortString, WideString, Variant, Int64,
+// Method, Object<Class>. Options: Stored(bool), StoredIf<predicate>(), Default(n)
+// (default ordinal). Declaring a name again (any letter case) replaces the
+// inherited entry in place, keeping the ancestor's position in the table.
+//
+// Classes that are not abstract and have a default constructor get a factory
+// (the virtual constructor). The record is built on first use; a creatable class
+// is also added to its layer's registration function (for the framework,
+// RegisterFrameworkClasses in class_registration.cpp) so that the class registry
+// finds it by name:  registry.AddClass(TOddeleni::StaticClass());
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -56,8 +63,6 @@ enum class TypeKind : std::int32_t {
   tkInt64, tkDynArray
 };
 std::string_view TypeKindName(TypeKind kind);
-struct EnumInfo;
-const struct EnumInfo& TypeKindEnum();
 
 // Identifiers of an enumeration in ordinal order.
 struct EnumInfo {
@@ -69,6 +74,7 @@ struct EnumInfo {
   std::string_view IdentifierOf(std::int32_t ordinal) const;
 };
 const EnumInfo& BooleanEnum();  // False, True
+const EnumInfo& TypeKindEnum();  // tkUnknown ... tkDynArray
 
 // Handler code and data of a method (event) property.
 struct MethodValue {

@@ -1,6 +1,12 @@
 #pragma once
 // The class registry: one record per creatable class, sorted by name ignoring
-// case, found by name and used to construct elements by class name.
+// case (folded code points, see name_compare.h), found by name and used to
+// construct elements by class name.
+//
+// Registration: the framework's classes are added when the registry is first
+// used (RegisterFrameworkClasses). Every further layer keeps one function that
+// calls RegisterNemorClass for each of its creatable classes; the program calls
+// those at start, in layer order, before anything looks a class up.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,19 +1,17 @@
 #pragma once
-// Name comparison ignoring letter case. Element and class names are UTF-8; the
-// folding covers ASCII and the Latin-1 and Latin Extended-A letters (all Czech
-// letters), so "oddělení" matches "ODDĚLENÍ". Ordering compares folded code
-// points, which is deterministic and independent of the process locale.
-#include <cstdint>
+// Name comparison ignoring letter case. Element and class names are UTF-8; case
+// folding is that of platform/codepage.h (ASCII, Latin-1, Latin Extended-A: every
+// Czech letter), so "oddělení" matches "ODDĚLENÍ". Ordering compares the folded
+// code points: deterministic and independent of the process locale.
 #include <string_view>
 
 namespace lestra::framework {
 
-// Lower-case partner of a code point for the folded ranges, else the code point.
-char32_t FoldCodePoint(char32_t c);
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 // <0, 0, >0 as a sorts before, equal to or after b.
 int CompareTextIgnoringCase(std::string_view a, std::string_view b);
 
+// Property names are ASCII identifiers: the cheap form for the hot path.
 inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 bool SameAsciiIgnoringCase(std::string_view a, std::string_view b);
 

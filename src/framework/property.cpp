@@ -6,6 +6,7 @@
 #include "framework/element.h"
 #include "framework/identity.h"
 #include "framework/number_text.h"
+#include "platform/codepage.h"
 #include "platform/ui_port.h"
 
 namespace lestra::framework {
@@ -20,21 +21,7 @@ std::string DecimalText(std::int64_t value) {
 // UTF-8 form of a character code.
 std::string CharacterText(std::uint32_t code) {
   std::string s;
-  if (code < 0x80) {
-    s += static_cast<char>(code);
-  } else if (code < 0x800) {
-    s += static_cast<char>(0xC0 | (code >> 6));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    s += static_cast<char>(0xE0 | (code >> 12));
-    s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (code >> 18));
-    s += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  platform::appendUtf8(s, static_cast<char32_t>(code));
   return s;
 }
 
