@@ -47,7 +47,7 @@ std::int32_t CurrentMark() { return g_mark; }
 // ---------------------------------------------------------------- TElement
 
 TElement::~TElement() {
-  if (hasIdentity_) ForgetIdentity(this);
+  if (flags_ & kHasIdentity) ForgetIdentity(this);
 }
 
 std::string TElement::Name() const { return std::string(ClassName()); }
@@ -81,6 +81,7 @@ TElement* TElement::FindUpByClass(const ClassInfo& c) {
 }
 
 bool TElement::CanBeFreed() {
+  if (IsFreeingChildren()) return false;
   int count = OwnersCount();
   if (count <= 1) return true;
   for (int i = 0; i < count; ++i) {
@@ -286,6 +287,7 @@ void TEntity::FreeAll() {
   // The list is taken out while it is worked through, so that children leaving
   // during their destruction find nothing of it to edit under the loop.
   auto list = children_.release();
+  bool wasFreeing = SetFreeingChildren(true);
   int i = static_cast<int>(list->size()) - 1;
   try {
     for (; i >= 0; --i) {
@@ -302,6 +304,7 @@ void TEntity::FreeAll() {
     for (TElement* added : children_.items()) list->push_back(added);
     children_.adopt(std::move(list));
   }
+  SetFreeingChildren(wasFreeing);
 }
 
 TElement* TEntity::CreateElement(std::string_view className, std::string_view name) {

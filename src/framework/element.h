@@ -68,7 +68,9 @@ class TElement {
   virtual TElement* FindOwnerByClass(const ClassInfo& c);
   virtual TElement* FindOwnerByName(std::string_view name);
   virtual TElement* FindUpByClass(const ClassInfo& c);
-  // Whether the container freeing this element may destroy it.
+  // Whether the container freeing this element may destroy it. Never while the
+  // element is itself freeing its children: in a cycle, a child's destruction
+  // would otherwise destroy the container whose loop is still running.
   bool CanBeFreed();
   // Whether this container lets a shared child be destroyed; entities never do.
   virtual bool AllowsFree(TElement* element);
@@ -106,10 +108,21 @@ class TElement {
   virtual void WriteData(ElementWriter& writer);
   virtual void ReadData(ElementReader& reader, ElementTable& table);
 
+ protected:
+  bool IsFreeingChildren() const { return (flags_ & kFreeing) != 0; }
+  // Returns the previous state, for nested calls.
+  bool SetFreeingChildren(bool freeing) {
+    bool was = IsFreeingChildren();
+    flags_ = freeing ? (flags_ | kFreeing) : (flags_ & ~kFreeing);
+    return was;
+  }
+
  private:
   friend std::int64_t ElementIdentity(TElement* element);
+  static constexpr std::uint8_t kHasIdentity = 1;  // listed in the identity registry
+  static constexpr std::uint8_t kFreeing = 2;      // inside FreeAll
   std::int32_t id_ = -1;
-  bool hasIdentity_ = false;  // listed in the identity registry
+  std::uint8_t flags_ = 0;
 };
 
 // An ordered list of element references, allocated on first use.

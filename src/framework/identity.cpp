@@ -23,11 +23,11 @@ IdentityTable& Table() {
 std::int64_t ElementIdentity(TElement* element) {
   if (element == nullptr) return 0;
   IdentityTable& t = Table();
-  if (element->hasIdentity_) return t.byElement.at(element);
+  if (element->flags_ & TElement::kHasIdentity) return t.byElement.at(element);
   std::int64_t id = t.next++;
   t.byId.emplace(id, element);
   t.byElement.emplace(element, id);
-  element->hasIdentity_ = true;
+  element->flags_ |= TElement::kHasIdentity;
   return id;
 }
 

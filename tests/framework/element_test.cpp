@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "framework/class_registry.h"
 #include "framework/identity.h"
 #include "framework/message.h"
@@ -121,6 +124,72 @@ TEST_F(ElementTest, DiamondAndNestedSharingFreeEverythingOnce) {
   EXPECT_EQ(root->WholeCount(), 6) << "child links, each entity counted once";
   delete root;
   EXPECT_EQ(TCounted::live, 0);
+}
+
+TEST_F(ElementTest, FreeAllInACycleNeverDestroysTheContainerItself) {
+  auto* a = Named("a");
+  auto* x = Named("x");
+  a->SetNextElement(x);
+  x->SetNextElement(a);  // a's only owner is x
+  a->FreeAll();
+  EXPECT_EQ(TCounted::live, 1) << "x is freed, a survives its own FreeAll";
+  EXPECT_EQ(a->Count(), 0);
+  EXPECT_EQ(a->OwnersCount(), 0);
+  a->SetNextElement(a);
+  delete a;
+  EXPECT_EQ(TCounted::live, 0);
+}
+
+TEST_F(ElementTest, RandomGraphsWithSharingAndCyclesFreeEachElementOnce) {
+  std::mt19937 random(7);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<TCounted*> nodes;
+    std::vector<ElementRef> refs;
+    for (int i = 0; i < 25; ++i) {
+      nodes.push_back(Named(std::to_string(i)));
+      refs.emplace_back(nodes.back());
+    }
+    auto alive = [&](std::size_t i) { return refs[i].get() != nullptr; };
+    for (int k = 0; k < 60; ++k) {
+      std::size_t a = pick(nodes.size()), b = pick(nodes.size());
+      if (!alive(a) || !alive(b)) continue;
+      switch (pick(6)) {
+        case 0:
+          nodes[a]->FreeElement(nodes[b]);
+          break;
+        case 1:
+          nodes[a]->SetElementToRemove(nodes[b]);
+          break;
+        case 2:
+          nodes[a]->FreeAll();
+          break;
+        default:
+          nodes[a]->SetNextElement(nodes[b]);  // duplicates, cycles and self-links too
+      }
+    }
+    // Every child link is matched by an owner entry and vice versa.
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (!alive(i)) continue;
+      for (std::size_t j = 0; j < nodes.size(); ++j) {
+        if (!alive(j)) continue;
+        auto children = nodes[i]->Elements();
+        int links = static_cast<int>(std::count(children.begin(), children.end(), nodes[j]));
+        int entries = 0;
+        for (int o = 0; o < nodes[j]->OwnersCount(); ++o) entries += nodes[j]->GetOwner(o) == nodes[i];
+        ASSERT_EQ(links, entries) << "round " << round << ": " << i << " -> " << j;
+      }
+    }
+    for (std::size_t left = nodes.size(); left > 0;) {
+      std::size_t i = pick(nodes.size());
+      if (!alive(i)) continue;
+      delete nodes[i];
+      left = 0;
+      for (std::size_t j = 0; j < nodes.size(); ++j) left += alive(j);
+    }
+    ASSERT_EQ(TCounted::live, 0) << "round " << round;
+  }
+  EXPECT_TRUE(ui.errors().empty());
 }
 
 TEST_F(ElementTest, ContainerDestroyedBeforeItsSharedChildLeavesNoDanglingOwner) {
