@@ -73,10 +73,17 @@ TElement* TElement::FindOwnerByClass(const ClassInfo&) { return nullptr; }
 TElement* TElement::FindOwnerByName(std::string_view) { return nullptr; }
 
 TElement* TElement::FindUpByClass(const ClassInfo& c) {
+  std::vector<const TElement*> visited;
+  return FindUp(c, visited);
+}
+
+TElement* TElement::FindUp(const ClassInfo& c, std::vector<const TElement*>& visited) {
   if (InheritsFrom(c)) return this;
+  if (std::find(visited.begin(), visited.end(), this) != visited.end()) return nullptr;
+  visited.push_back(this);
   for (int i = 0, n = OwnersCount(); i < n; ++i)
     if (TElement* owner = GetOwner(i))
-      if (TElement* found = owner->FindUpByClass(c)) return found;
+      if (TElement* found = owner->FindUp(c, visited)) return found;
   return nullptr;
 }
 
@@ -635,10 +642,12 @@ TElement* TEnvelopeEntity::FindOwnerByClass(const ClassInfo& c) {
   return owner != nullptr && owner->InheritsFrom(c) ? owner : nullptr;
 }
 
-TElement* TEnvelopeEntity::FindUpByClass(const ClassInfo& c) {
+TElement* TEnvelopeEntity::FindUp(const ClassInfo& c, std::vector<const TElement*>& visited) {
   if (InheritsFrom(c)) return this;
+  if (std::find(visited.begin(), visited.end(), this) != visited.end()) return nullptr;
+  visited.push_back(this);
   TElement* owner = Owner();
-  return owner ? owner->FindUpByClass(c) : nullptr;
+  return owner ? owner->FindUp(c, visited) : nullptr;
 }
 
 LESTRA_PROPERTIES(TEnvelopeEntity) {}

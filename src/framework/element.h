@@ -67,7 +67,9 @@ class TElement {
   virtual bool HasNoOwners() const { return OwnersCount() < 1; }
   virtual TElement* FindOwnerByClass(const ClassInfo& c);
   virtual TElement* FindOwnerByName(std::string_view name);
-  virtual TElement* FindUpByClass(const ClassInfo& c);
+  // Self if of the class, else depth-first through the owners; owner cycles are
+  // walked once.
+  TElement* FindUpByClass(const ClassInfo& c);
   // Whether the container freeing this element may destroy it. Never while the
   // element is itself freeing its children: in a cycle, a child's destruction
   // would otherwise destroy the container whose loop is still running.
@@ -107,6 +109,9 @@ class TElement {
   // Model-file persistence hooks.
   virtual void WriteData(ElementWriter& writer);
   virtual void ReadData(ElementReader& reader, ElementTable& table);
+
+  // The walk behind FindUpByClass, skipping elements already visited.
+  virtual TElement* FindUp(const ClassInfo& c, std::vector<const TElement*>& visited);
 
  protected:
   bool IsFreeingChildren() const { return (flags_ & kFreeing) != 0; }
@@ -284,7 +289,7 @@ class TEnvelopeEntity : public TEntity {
   TElement* Owner() const;
   void HandleMessage(TNemorMessage& message, bool& handled) override;
   TElement* FindOwnerByClass(const ClassInfo& c) override;
-  TElement* FindUpByClass(const ClassInfo& c) override;
+  TElement* FindUp(const ClassInfo& c, std::vector<const TElement*>& visited) override;
 
  private:
   std::int64_t owner_ = 0;  // identity, so a destroyed owner reads as none

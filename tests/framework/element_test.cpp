@@ -32,6 +32,12 @@ class TCountedLeaf : public TOwnerElement {
 };
 LESTRA_PROPERTIES(TCountedLeaf) {}
 
+// A class nothing in these graphs belongs to.
+class TWorldlessMarker : public TOwnerEntity {
+  LESTRA_CLASS(TWorldlessMarker, TOwnerEntity)
+};
+LESTRA_PROPERTIES(TWorldlessMarker) {}
+
 TCounted* Named(std::string_view name) {
   auto* e = new TCounted();
   e->SetName(name);
@@ -138,6 +144,20 @@ TEST_F(ElementTest, FreeAllInACycleNeverDestroysTheContainerItself) {
   a->SetNextElement(a);
   delete a;
   EXPECT_EQ(TCounted::live, 0);
+}
+
+TEST_F(ElementTest, FindUpByClassWalksOwnerCyclesOnce) {
+  TOwnerEntity top;
+  auto* a = Named("a");
+  auto* b = Named("b");
+  a->SetNextElement(b);
+  b->SetNextElement(a);
+  EXPECT_EQ(b->FindUpByClass(TWorldlessMarker::StaticClass()), nullptr);
+  top.SetNextElement(a);
+  EXPECT_EQ(b->FindUpByClass(TWorldlessMarker::StaticClass()), nullptr);
+  a->SetElementToRemove(b);
+  b->SetElementToRemove(a);
+  delete b;
 }
 
 TEST_F(ElementTest, RandomGraphsWithSharingAndCyclesFreeEachElementOnce) {
