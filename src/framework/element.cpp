@@ -401,10 +401,18 @@ TElement* TEntity::MakeEnvelope() {
   TElement* envelope = TElement::MakeEnvelope();
   auto* entity = envelope ? envelope->As<TEntity>() : nullptr;
   if (entity == nullptr) return envelope;
+  // Entities being enveloped: a cycle of unowned entities is closed by the
+  // element itself instead of enveloping forever.
+  static std::vector<const TEntity*> inProgress;
+  struct Entry {
+    explicit Entry(const TEntity* e) { inProgress.push_back(e); }
+    ~Entry() { inProgress.pop_back(); }
+  } entry(this);
   std::vector<TElement*> children(children_.items().begin(), children_.items().end());
   for (TElement* child : children) {
     if (child == nullptr) continue;
-    entity->SetNextElement(child->HasNoOwners() ? child->MakeEnvelope() : child);
+    bool open = std::find(inProgress.begin(), inProgress.end(), child) != inProgress.end();
+    entity->SetNextElement(child->HasNoOwners() && !open ? child->MakeEnvelope() : child);
   }
   return envelope;
 }

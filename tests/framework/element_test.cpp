@@ -351,6 +351,21 @@ TEST_F(ElementTest, EnvelopeRepresentsUnownedChildrenAndSharesOwnedOnes) {
   EXPECT_TRUE(e->GetElement(1)->Is<TQuickEntity>());
 }
 
+TEST_F(ElementTest, EnvelopeOfACycleOfUnownedEntitiesEnds) {
+  TEntity a;
+  auto* b = new TEntity();
+  a.SetNextElement(b);
+  b->SetNextElement(&a);
+  std::unique_ptr<TElement> envelope(a.MakeEnvelope());
+  auto* e = static_cast<TEntity*>(envelope.get());
+  ASSERT_EQ(e->Count(), 1);
+  auto* inner = static_cast<TEntity*>(e->GetElement(0));
+  ASSERT_EQ(inner->Count(), 1);
+  EXPECT_EQ(inner->GetElement(0), &a);
+  inner->PutElement(0, nullptr);  // a is no one's to free
+  b->PutElement(0, nullptr);
+}
+
 TEST_F(ElementTest, AliasesNameHeldElements) {
   TOwnerEntity tool;
   auto* first = Named("x");
