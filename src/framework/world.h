@@ -39,7 +39,7 @@ class TWorld : public TEntity {
   std::string ApplicDir() const;  // with trailing separator
   std::string helpFile, hint, title;
   bool showHint = true;
-  std::int32_t hintColor = 0;
+  std::int32_t hintColor = static_cast<std::int32_t>(0x80000018u);  // the system's tooltip colour
   std::int32_t hintPause = 500;
 
   // Delivers a message to its receiver, or else to the main tool (which becomes
