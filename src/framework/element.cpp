@@ -204,6 +204,8 @@ void TElement::DeclareProperties(ClassBuilder<TElement>& c) {
 std::string TNameElement::Name() const {
   return name_.empty() ? std::string(ClassName()) : name_;
 }
+void TNameElement::SetName(std::string_view name) { name_.assign(name.data(), name.size()); }
+
 std::int32_t TNameElement::Size() const {
   return TElement::Size() + (name_.empty() ? 0 : static_cast<std::int32_t>(name_.size()) + 1);
 }
@@ -518,6 +520,8 @@ LESTRA_PROPERTIES(TEntity) {
 std::string TNameEntity::Name() const {
   return name_.empty() ? std::string(ClassName()) : name_;
 }
+void TNameEntity::SetName(std::string_view name) { name_.assign(name.data(), name.size()); }
+
 std::int32_t TNameEntity::Size() const {
   return TElement::Size() + (name_.empty() ? 0 : static_cast<std::int32_t>(name_.size()) + 1);
 }

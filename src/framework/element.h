@@ -154,7 +154,7 @@ class ElementList {
 class TNameElement : public TElement {
   LESTRA_CLASS(TNameElement, TElement)
   std::string Name() const override;
-  void SetName(std::string_view name) override { name_ = name; }
+  void SetName(std::string_view name) override;
   bool IsNameStored() const override { return !name_.empty(); }
   std::int32_t Size() const override;
   const std::string& StoredName() const { return name_; }
@@ -245,7 +245,7 @@ class TEntity : public TElement {
 class TNameEntity : public TEntity {
   LESTRA_CLASS(TNameEntity, TEntity)
   std::string Name() const override;
-  void SetName(std::string_view name) override { name_ = name; }
+  void SetName(std::string_view name) override;
   bool IsNameStored() const override { return !name_.empty(); }
   std::int32_t Size() const override;
   const std::string& StoredName() const { return name_; }
