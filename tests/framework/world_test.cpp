@@ -45,12 +45,13 @@ TEST(World, RegistrySurvivesTheWorld) {
 
 TEST(World, ReplacingHeldChildrenFreesThePreviousOne) {
   TWorld world;
-  TObjectModel* first = world.ObjectModel();
+  ElementRef first(world.ObjectModel());
   auto* second = new TObjectModel();
   second->SetName("second");
   world.SetPropertyText("ObjectModel", std::to_string(ElementIdentity(second)));
   EXPECT_EQ(world.ObjectModel(), second);
-  EXPECT_EQ(world.IndexOfElement(first), -1);
+  EXPECT_EQ(first.get(), nullptr) << "the previous one is freed";
+  EXPECT_EQ(world.Count(), 2);
   delete second;  // leaves the world; the next read makes a fresh one
   EXPECT_EQ(world.ObjectModel()->Name(), "Object model");
 }
@@ -61,9 +62,12 @@ TEST(World, ResetSessionReplacesTheMainSession) {
   auto* temporary = new TSessionTest();
   world.ObjectModel()->SetNextElement(temporary);
   EXPECT_EQ(world.FindSession("TSessionTest"), session);
+  ElementRef old(session);
   TElement* fresh = world.ResetSession(session, TSessionTest::StaticClass());
-  EXPECT_EQ(world.ObjectModel()->IndexOfElement(session), -1);
+  EXPECT_EQ(old.get(), nullptr) << "the old session is destroyed";
   EXPECT_EQ(world.ObjectModel()->Count(), 2);
+  EXPECT_EQ(world.ObjectModel()->GetElement(0), temporary);
+  EXPECT_EQ(world.ObjectModel()->GetElement(1), fresh);
   EXPECT_EQ(world.FindSession("tsessiontest"), temporary);
   delete temporary;
   EXPECT_EQ(world.FindSession("TSessionTest"), fresh);
