@@ -1,0 +1,110 @@
+// lestra table dump PATH / lestra table schema PATH: a look into a Paradox or
+// dBASE table. The table is opened read-only, so the source is never written.
+#include <iostream>
+#include <string>
+
+#include "cli/command_registry.h"
+#include "formats/db/session.h"
+#include "formats/db/table.h"
+#include "platform/codepage.h"
+
+namespace lestra::cli {
+namespace {
+
+namespace db = lestra::formats::db;
+
+// RFC 4180: a field with a comma, quote or line break is quoted, quotes doubled.
+std::string csvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool isBinary(db::FieldType t) {
+  return t == db::FieldType::Blob || t == db::FieldType::Graphic || t == db::FieldType::Ole ||
+         t == db::FieldType::Bytes;
+}
+
+void openTable(db::Table& table, const std::string& path) {
+  table.setTableName(path);
+  table.setReadOnly(true);
+  table.open();
+}
+
+int dump(const std::string& path) {
+  db::Table table;
+  openTable(table, path);
+  const auto& defs = table.fieldDefs();
+  std::string line;
+  for (std::size_t i = 0; i < defs.size(); ++i) line += (i ? "," : "") + csvField(defs[i].name);
+  std::cout << line << "\r\n";
+  for (table.first(); !table.eof(); table.next()) {
+    line.clear();
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+      if (i) line += ',';
+      db::Field& f = table.field(i);
+      if (isBinary(defs[i].type) && !f.isNull())
+        line += "(" + std::to_string(f.asString().size()) + " bytes)";
+      else
+        line += csvField(f.asString());
+    }
+    std::cout << line << "\r\n";
+  }
+  return 0;
+}
+
+int schema(const std::string& path) {
+  db::Table table;
+  openTable(table, path);
+  std::cout << "name,type,size\r\n";
+  for (const auto& d : table.fieldDefs())
+    std::cout << csvField(d.name) << ',' << db::fieldTypeName(d.type) << ',' << d.size << "\r\n";
+  return 0;
+}
+
+int run(int (*action)(const std::string&), const std::string& path, int codePage) {
+  if (codePage) {
+    auto cp = platform::codePageFromNumber(codePage);
+    if (!cp) {
+      std::cerr << "lestra: unsupported code page " << codePage << '\n';
+      return 2;
+    }
+    db::setDefaultCodePage(*cp);
+  }
+  try {
+    return action(path);
+  } catch (const db::EngineError& e) {
+    std::cerr << "lestra: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+struct Options {
+  std::string path;
+  int codePage = 0;
+};
+
+RegisterCommand tableCommand(
+    "table", "look into a Paradox (.DB) or dBASE (.DBF) table", [](CLI::App& app) -> CommandAction {
+      auto dumpOpts = std::make_shared<Options>();
+      auto schemaOpts = std::make_shared<Options>();
+      app.require_subcommand(1);
+      CLI::App* d = app.add_subcommand("dump", "print the rows as CSV (UTF-8, header row of field names)");
+      d->add_option("PATH", dumpOpts->path, "table file")->required();
+      d->add_option("--codepage", dumpOpts->codePage,
+                    "code page of a table that declares none (1250, 1252, 852, 437, 850)");
+      CLI::App* s = app.add_subcommand("schema", "print the fields with type and size");
+      s->add_option("PATH", schemaOpts->path, "table file")->required();
+      s->add_option("--codepage", schemaOpts->codePage, "code page of a table that declares none");
+      return [d, dumpOpts, schemaOpts]() {
+        if (d->parsed()) return run(dump, dumpOpts->path, dumpOpts->codePage);
+        return run(schema, schemaOpts->path, schemaOpts->codePage);
+      };
+    });
+
+}  // namespace
+}  // namespace lestra::cli

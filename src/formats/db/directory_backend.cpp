@@ -1,0 +1,105 @@
+// The driver "STANDARD": a directory of Paradox (.DB) and dBASE (.DBF) tables.
+#include <algorithm>
+#include <cctype>
+
+#include "formats/db/connection.h"
+#include "formats/db/dbase_table.h"
+#include "formats/db/engine_error.h"
+#include "formats/db/paradox_table.h"
+#include "platform/file_system.h"
+
+namespace lestra::formats::db {
+
+std::unique_ptr<QueryBackend> createLocalSqlBackend(const std::string& directory);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+enum class Kind { Paradox, Dbase };
+
+class DirectoryBackend final : public ConnectionBackend {
+ public:
+  explicit DirectoryBackend(fs::path dir) : dir_(std::move(dir)) {}
+
+  bool tableExists(const std::string& tableName) override { return locate(tableName).has_value(); }
+
+  std::unique_ptr<RowStore> openTable(const std::string& tableName,
+                                      const TableOpenOptions& options) override {
+    auto found = locate(tableName);
+    if (!found)
+      throw EngineError(EngineErrorCode::TableNotFound, (dir_ / tableName).string(),
+                        "Table does not exist");
+    if (kindOf(*found) == Kind::Dbase) return openDbaseTable(*found, options);
+    return openParadoxTable(*found, options);
+  }
+
+  void createTable(const std::string& tableName, const std::vector<FieldDef>& fields,
+                   const std::vector<IndexDef>& indexes) override {
+    fs::path target = locate(tableName).value_or(dir_ / withExtension(tableName));
+    if (kindOf(target) == Kind::Dbase) {
+      createDbaseTable(target, fields);
+      return;
+    }
+    std::size_t keys = 0;
+    for (const auto& ix : indexes)
+      if (ix.primary) keys = ix.fields.size();
+    createParadoxTable(target, fields, keys);
+  }
+
+  std::unique_ptr<QueryBackend> createQuery() override {
+    return createLocalSqlBackend(dir_.string());
+  }
+
+ private:
+  static Kind kindOf(const fs::path& p) {
+    return lower(p.extension().string()) == ".dbf" ? Kind::Dbase : Kind::Paradox;
+  }
+
+  static std::string withExtension(const std::string& name) {
+    std::string ext = lower(fs::path(name).extension().string());
+    if (ext == ".db" || ext == ".dbf") return name;
+    return name + ".DB";  // a bare name is a Paradox table, as in the engine
+  }
+
+  std::optional<fs::path> locate(const std::string& tableName) const {
+    std::string name = platform::normalizePath(tableName);
+    fs::path given(name);
+    fs::path base = given.is_absolute() ? given.parent_path() : dir_ / given.parent_path();
+    std::string file = given.filename().string();
+    std::string ext = lower(fs::path(file).extension().string());
+    if (ext == ".db" || ext == ".dbf") {
+      auto dir = platform::resolvePath(base);
+      if (!dir) return std::nullopt;
+      return platform::findInDirectory(*dir, file);
+    }
+    auto dir = platform::resolvePath(base);
+    if (!dir) return std::nullopt;
+    if (auto p = platform::findInDirectory(*dir, file + ".DB")) return p;
+    return platform::findInDirectory(*dir, file + ".DBF");
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace
+
+std::unique_ptr<ConnectionBackend> createDirectoryBackend(const ConnectionSettings& settings) {
+  std::string path = settings.param("PATH");
+  if (path.empty())
+    throw EngineError(EngineErrorCode::NotConnected, settings.databaseName,
+                      "The STANDARD driver needs a PATH= parameter");
+  auto dir = platform::resolvePath(platform::normalizePath(path));
+  std::error_code ec;
+  if (!dir || !fs::is_directory(*dir, ec))
+    throw EngineError(EngineErrorCode::NotConnected, settings.databaseName,
+                      "Directory does not exist: " + path);
+  return std::make_unique<DirectoryBackend>(*dir);
+}
+
+}  // namespace lestra::formats::db

@@ -1,0 +1,27 @@
+#pragma once
+// Paradox .DB tables. pxlib creates table and index headers and converts BCD
+// values; this layer validates every file before use, reads the data blocks
+// and memo blocks itself, keeps the records of a keyed table in key order
+// across the data blocks, writes every post straight to the operating system
+// (pwrite) and rewrites the primary index (.PX) at close and at sync.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/db/connection.h"
+#include "formats/db/row_store.h"
+
+namespace lestra::formats::db {
+
+// Opens an existing .DB file. EngineError naming the file: TableNotFound when
+// it does not exist, Corrupt when its header or blocks are malformed, Locked
+// when another process holds it exclusively.
+std::unique_ptr<RowStore> openParadoxTable(const std::filesystem::path& file,
+                                           const TableOpenOptions& options);
+
+// Creates (replaces) a .DB file; the first keyFields fields form the primary key.
+void createParadoxTable(const std::filesystem::path& file, const std::vector<FieldDef>& fields,
+                        std::size_t keyFields);
+
+}  // namespace lestra::formats::db
