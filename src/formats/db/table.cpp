@@ -180,6 +180,8 @@ void Table::applyOrder() {
   }
   std::vector<std::size_t> fields;
   for (const auto& n : names) fields.push_back(fieldByName(n).index());
+  if (names.empty())  // no index named: the primary key, when there is one
+    for (std::size_t i = 0; i < store().keyFieldCount(); ++i) fields.push_back(i);
   setOrderFields(std::move(fields));
   refresh(std::nullopt);
   first();
