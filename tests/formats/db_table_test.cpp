@@ -1,0 +1,382 @@
+// Tables created and written by this layer: keyed order, index file, cursor
+// operations, master–detail, ranges, key search, bookmarks, states, errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <set>
+
+extern "C" {
+#include <paradox.h>
+}
+
+#include "db_test_util.h"
+#include "formats/db/connection.h"
+#include "formats/db/session.h"
+#include "formats/db/table.h"
+#include "platform/decimal.h"
+
+namespace db = lestra::formats::db;
+namespace fs = std::filesystem;
+
+namespace {
+
+// VAZBA, ID keyed table like the unit data tables, with a text and a float.
+void createKeyed(const std::string& dir, const std::string& name) {
+  db::Table t(dir, name);
+  t.addDefinition("VAZBA", db::FieldType::Integer);
+  t.addDefinition("ID", db::FieldType::Integer);
+  t.addDefinition("PSK", db::FieldType::String, 5);
+  t.addDefinition("PLOCHA", db::FieldType::Float);
+  t.createTable();
+  t.setExclusive(true);
+  t.open();
+  t.addIndex("ccc", "VAZBA;ID", true);
+  t.close();
+}
+
+void appendRow(db::Table& t, int vazba, int id, const std::string& psk, double plocha) {
+  t.append();
+  t.fieldByName("VAZBA").setAsInteger(vazba);
+  t.fieldByName("ID").setAsInteger(id);
+  t.fieldByName("PSK").setAsString(psk);
+  t.fieldByName("PLOCHA").setAsFloat(plocha);
+  t.post();
+}
+
+std::vector<std::pair<int, int>> keys(db::Table& t) {
+  std::vector<std::pair<int, int>> out;
+  for (t.first(); !t.eof(); t.next())
+    out.emplace_back(static_cast<int>(t.fieldByName("VAZBA").asInteger()),
+                     static_cast<int>(t.fieldByName("ID").asInteger()));
+  return out;
+}
+
+void noPxError(pxdoc_t*, int, const char*, void*) {}
+
+// pxlib does not free everything it reads for a primary index; the test frees
+// whatever is left when it is done.
+std::set<void*>& pxHeap() {
+  static std::set<void*> heap;
+  return heap;
+}
+void* pxAlloc(pxdoc_t*, size_t n, const char*) {
+  void* p = std::malloc(n ? n : 1);
+  pxHeap().insert(p);
+  return p;
+}
+void* pxRealloc(pxdoc_t*, void* old, size_t n, const char*) {
+  pxHeap().erase(old);
+  void* p = std::realloc(old, n ? n : 1);
+  pxHeap().insert(p);
+  return p;
+}
+void pxFree(pxdoc_t*, void* p) {
+  pxHeap().erase(p);
+  std::free(p);
+}
+
+// Reads the table through pxlib with our primary index attached: pxlib checks
+// that the index covers exactly the table's records and follows it.
+std::vector<std::pair<int, int>> keysThroughPxlibIndex(const fs::path& dbFile, const fs::path& pxFile) {
+  std::vector<std::pair<int, int>> out;
+  pxdoc_t* doc = PX_new3(noPxError, pxAlloc, pxRealloc, pxFree, nullptr);
+  pxdoc_t* index = PX_new3(noPxError, pxAlloc, pxRealloc, pxFree, nullptr);
+  EXPECT_EQ(PX_open_file(doc, dbFile.c_str()), 0);
+  EXPECT_EQ(PX_open_file(index, pxFile.c_str()), 0);
+  EXPECT_EQ(PX_read_primary_index(index), 0);
+  EXPECT_EQ(PX_add_primary_index(doc, index), 0);
+  int n = PX_get_num_records(doc);
+  std::vector<char> data(static_cast<std::size_t>(PX_get_recordsize(doc)));
+  for (int i = 0; i < n; ++i) {
+    if (!PX_get_record(doc, i, data.data())) {
+      ADD_FAILURE() << "record " << i;
+      break;
+    }
+    long vazba = 0, id = 0;
+    PX_get_data_long(doc, data.data(), 4, &vazba);
+    PX_get_data_long(doc, data.data() + 4, 4, &id);
+    out.emplace_back(static_cast<int>(vazba), static_cast<int>(id));
+  }
+  PX_delete(doc);
+  PX_delete(index);
+  for (void* p : pxHeap()) std::free(p);
+  pxHeap().clear();
+  return out;
+}
+
+}  // namespace
+
+TEST(ParadoxTable, KeyedTableKeepsKeyOrderAndAValidPrimaryIndex) {
+  dbtest::TempDir dir;
+  createKeyed(dir.str(), "DREVINA.DB");
+  std::vector<std::pair<int, int>> inserted;
+  {
+    db::Table t(dir.str(), "DREVINA.DB");
+    t.open();
+    // Enough rows in random key order to split many 2 KB blocks.
+    std::mt19937 rng(7);
+    std::set<std::pair<int, int>> used;
+    while (used.size() < 1500) {
+      std::pair<int, int> k{static_cast<int>(rng() % 50), static_cast<int>(rng() % 100000)};
+      if (!used.insert(k).second) continue;
+      appendRow(t, k.first, k.second, "1a", k.second / 10.0);
+    }
+    inserted.assign(used.begin(), used.end());
+    EXPECT_EQ(keys(t), inserted);
+  }
+  // Reopened: same rows in key order; the index file lets pxlib find them.
+  db::Table t(dir.str(), "drevina.db");  // any letter case
+  t.open();
+  EXPECT_EQ(keys(t), inserted);
+  t.close();
+  EXPECT_EQ(keysThroughPxlibIndex(dir.path() / "DREVINA.DB", dir.path() / "DREVINA.PX"), inserted);
+}
+
+TEST(ParadoxTable, EditDeleteAndKeyViolation) {
+  dbtest::TempDir dir;
+  createKeyed(dir.str(), "PS.DB");
+  db::Table t(dir.str(), "PS.DB");
+  t.open();
+  for (int id = 1; id <= 300; ++id) appendRow(t, id % 3, id, "p" + std::to_string(id), id * 0.5);
+  // Duplicate key refused, nothing written.
+  try {
+    appendRow(t, 1, 1, "dup", 0);
+    FAIL();
+  } catch (const db::EngineError& e) {
+    EXPECT_EQ(e.code(), db::EngineErrorCode::KeyViolation);
+  }
+  t.cancel();
+  EXPECT_EQ(t.recordCount(), 300u);
+  // Edit a non-key field in place, and a key field (the row moves).
+  ASSERT_TRUE(t.findKey({std::int64_t{2}, std::int64_t{2}}));
+  t.edit();
+  t.fieldByName("PSK").setAsString("změna");
+  t.post();
+  ASSERT_TRUE(t.findKey({std::int64_t{2}, std::int64_t{2}}));
+  t.edit();
+  t.fieldByName("VAZBA").setAsInteger(9);
+  t.post();
+  EXPECT_EQ(t.fieldByName("VAZBA").asInteger(), 9);  // the cursor follows the row
+  t.last();
+  EXPECT_EQ(t.fieldByName("PSK").asString(), "změna");
+  // Delete every row of VAZBA 0 (whole blocks empty and are released).
+  ASSERT_TRUE(t.findKey({std::int64_t{0}}));
+  while (!t.eof() && t.fieldByName("VAZBA").asInteger() == 0) t.remove();
+  EXPECT_EQ(t.recordCount(), 200u);
+  t.close();
+  t.open();
+  auto k = keys(t);
+  EXPECT_EQ(k.size(), 200u);
+  EXPECT_TRUE(std::is_sorted(k.begin(), k.end()));
+  EXPECT_EQ(k.back(), (std::pair<int, int>{9, 2}));
+  t.close();
+  EXPECT_EQ(keysThroughPxlibIndex(dir.path() / "PS.DB", dir.path() / "PS.PX"), k);
+}
+
+TEST(ParadoxTable, EveryWritableTypeRoundTrips) {
+  lestra::platform::setDecimalSeparator(',');
+  dbtest::TempDir dir;
+  db::Table t(dir.str(), "typy.db");
+  t.addDefinition("S", db::FieldType::String, 10);
+  t.addDefinition("SI", db::FieldType::SmallInt);
+  t.addDefinition("I", db::FieldType::Integer);
+  t.addDefinition("A", db::FieldType::AutoInc);
+  t.addDefinition("F", db::FieldType::Float);
+  t.addDefinition("C", db::FieldType::Currency);
+  t.addDefinition("B", db::FieldType::Bcd, 2);
+  t.addDefinition("D", db::FieldType::Date);
+  t.addDefinition("T", db::FieldType::Time);
+  t.addDefinition("TS", db::FieldType::DateTime);
+  t.addDefinition("L", db::FieldType::Boolean);
+  t.addDefinition("M", db::FieldType::Memo, 40);
+  t.addDefinition("Y", db::FieldType::Bytes, 4);
+  t.createTable();
+  t.open();
+  t.append();
+  t.fieldByName("S").setAsString("Žluťoučký kůň");  // cut to 10 characters
+  t.fieldByName("SI").setAsInteger(-12);
+  t.fieldByName("I").setAsString("123456");
+  t.fieldByName("F").setAsString("-3,25");
+  t.fieldByName("C").setAsFloat(10.5);
+  t.fieldByName("B").setAsString("12.34");
+  t.fieldByName("D").setAsString("29.2.2024");
+  t.fieldByName("T").setAsString("13:45:10");
+  t.fieldByName("TS").setAsString("1.12.2026 08:00:00");
+  t.fieldByName("L").setAsBoolean(true);
+  t.fieldByName("M").setAsString("krátká poznámka");
+  t.fieldByName("Y").setValue(db::Bytes{std::string("\x01\x02\x00\x04", 4)});
+  t.post();
+  t.append();  // a row of nulls
+  t.post();
+  t.close();
+  t.open();
+  t.first();
+  std::vector<std::string> got;
+  for (std::size_t i = 0; i < t.fieldCount(); ++i) got.push_back(t.field(i).asString());
+  EXPECT_EQ(got, (std::vector<std::string>{"Žluťoučký ", "-12", "123456", "1", "-3,25", "10,5",
+                                           "12,34", "29.2.2024", "13:45:10", "1.12.2026 08:00:00",
+                                           "True", "krátká poznámka", std::string("\x01\x02\x00\x04", 4)}));
+  t.next();
+  for (std::size_t i = 0; i < t.fieldCount(); ++i)
+    EXPECT_EQ(t.field(i).isNull(), t.field(i).name() != "A") << t.field(i).name();
+  EXPECT_EQ(t.fieldByName("A").asInteger(), 2);
+  lestra::platform::setDecimalSeparator('.');
+}
+
+TEST(ParadoxTable, StatesAndFieldErrors) {
+  dbtest::TempDir dir;
+  createKeyed(dir.str(), "ETAZ.DB");
+  db::Table t(dir.str(), "ETAZ.DB");
+  t.open();
+  auto code = [](auto&& f) {
+    try {
+      f();
+    } catch (const db::EngineError& e) {
+      return e.code();
+    }
+    return db::EngineErrorCode::General;
+  };
+  EXPECT_EQ(code([&] { t.post(); }), db::EngineErrorCode::NotEditing);
+  EXPECT_EQ(code([&] { t.fieldByName("ID").setAsInteger(1); }), db::EngineErrorCode::NotEditing);
+  EXPECT_EQ(code([&] { t.fieldByName("NEEXISTUJE"); }), db::EngineErrorCode::FieldNotFound);
+  EXPECT_EQ(t.findField("NEEXISTUJE"), nullptr);
+  EXPECT_NE(t.findField("psk"), nullptr);
+  t.append();
+  EXPECT_EQ(t.state(), db::DataSetState::Insert);
+  EXPECT_EQ(code([&] { t.fieldByName("ID").setAsString("abc"); }), db::EngineErrorCode::InvalidValue);
+  t.cancel();
+  EXPECT_EQ(t.recordCount(), 0u);
+  EXPECT_EQ(t.fieldByName("PSK").size(), 5);
+  db::Table missing(dir.str(), "NENI.DB");
+  EXPECT_EQ(code([&] { missing.open(); }), db::EngineErrorCode::TableNotFound);
+  EXPECT_FALSE(missing.exists());
+  EXPECT_TRUE(t.exists());
+}
+
+TEST(ParadoxTable, MasterDetailRangesKeySearchAndBookmarks) {
+  dbtest::TempDir dir;
+  createKeyed(dir.str(), "PS.DB");
+  createKeyed(dir.str(), "ETAZ.DB");
+  db::Table ps(dir.str(), "PS.DB"), etaz(dir.str(), "ETAZ.DB");
+  ps.open();
+  etaz.open();
+  for (int id = 1; id <= 3; ++id) appendRow(ps, 0, id, "g" + std::to_string(id), 0);
+  // Storeys 10..: parent 1 has none, parent 2 two, parent 3 three.
+  appendRow(etaz, 3, 30, "x", 0);
+  appendRow(etaz, 2, 21, "x", 0);
+  appendRow(etaz, 3, 31, "x", 0);
+  appendRow(etaz, 2, 20, "x", 0);
+  appendRow(etaz, 3, 32, "x", 0);
+  etaz.setIndexFieldNames("VAZBA");
+  etaz.setMasterSource(&ps, "ID");
+  std::vector<std::size_t> counts;
+  for (ps.first(); !ps.eof(); ps.next()) {
+    counts.push_back(etaz.recordCount());
+    for (etaz.first(); !etaz.eof(); etaz.next())
+      EXPECT_EQ(etaz.fieldByName("VAZBA").asInteger(), ps.fieldByName("ID").asInteger());
+  }
+  EXPECT_EQ(counts, (std::vector<std::size_t>{0, 2, 3}));
+  etaz.setMasterSource(nullptr, "");
+  EXPECT_EQ(etaz.recordCount(), 5u);
+
+  // Range over (VAZBA, ID) as the proposal views use it.
+  etaz.setIndexName("VAZBA;ID");
+  etaz.setRangeStart();
+  etaz.fieldByName("VAZBA").setAsInteger(3);
+  etaz.fieldByName("ID").setAsInteger(31);
+  etaz.setRangeEnd();
+  etaz.fieldByName("VAZBA").setAsInteger(3);
+  etaz.fieldByName("ID").setAsInteger(900000);
+  etaz.applyRange();
+  EXPECT_EQ(keys(etaz), (std::vector<std::pair<int, int>>{{3, 31}, {3, 32}}));
+  etaz.cancelRange();
+  EXPECT_EQ(etaz.recordCount(), 5u);
+
+  // Key search: exact, nearest, and a secondary order by a non-key field.
+  etaz.setKey();
+  etaz.fieldByName("VAZBA").setAsInteger(3);
+  etaz.fieldByName("ID").setAsInteger(5);
+  EXPECT_FALSE(etaz.gotoKey());
+  etaz.setKey();
+  etaz.fieldByName("VAZBA").setAsInteger(3);
+  etaz.fieldByName("ID").setAsInteger(5);
+  etaz.gotoNearest();
+  EXPECT_EQ(etaz.fieldByName("ID").asInteger(), 30);
+  db::Bookmark mark = etaz.bookmark();
+  etaz.first();
+  appendRow(etaz, 1, 1, "y", 0);  // rows move; the bookmark still names its row
+  etaz.gotoBookmark(mark);
+  EXPECT_EQ(etaz.fieldByName("ID").asInteger(), 30);
+  etaz.remove();
+  EXPECT_FALSE(etaz.bookmarkValid(mark));
+  EXPECT_THROW(etaz.gotoBookmark(mark), db::EngineError);
+
+  etaz.addIndex("podleID", "ID", false);
+  etaz.setIndexName("podleID");
+  std::vector<int> ids;
+  for (etaz.first(); !etaz.eof(); etaz.next()) ids.push_back(static_cast<int>(etaz.fieldByName("ID").asInteger()));
+  EXPECT_EQ(ids, (std::vector<int>{1, 20, 21, 31, 32}));
+  EXPECT_TRUE(etaz.findKey({std::int64_t{21}}));
+  EXPECT_EQ(etaz.fieldByName("VAZBA").asInteger(), 2);
+  etaz.last();
+  EXPECT_TRUE(etaz.eof());
+  etaz.prior();
+  EXPECT_EQ(etaz.fieldByName("ID").asInteger(), 31);
+}
+
+TEST(ParadoxTable, EmptyTableAndExclusiveAccess) {
+  dbtest::TempDir dir;
+  createKeyed(dir.str(), "SKODY.DB");
+  db::Table a(dir.str(), "SKODY.DB");
+  a.open();
+  for (int i = 0; i < 100; ++i) appendRow(a, 1, i, "", 0);
+  db::Table b(dir.str(), "SKODY.DB");
+  b.setExclusive(true);
+  try {
+    b.open();
+    FAIL();
+  } catch (const db::EngineError& e) {
+    EXPECT_EQ(e.code(), db::EngineErrorCode::Locked);
+  }
+  a.close();
+  b.open();
+  b.emptyTable();
+  EXPECT_EQ(b.recordCount(), 0u);
+  appendRow(b, 5, 5, "z", 1);
+  b.close();
+  EXPECT_EQ(fs::file_size(dir.path() / "SKODY.DB"), 2048u + 2048u);  // header and one block
+  a.open();
+  EXPECT_EQ(keys(a), (std::vector<std::pair<int, int>>{{5, 5}}));
+}
+
+TEST(Connection, StandardDriverPathAndRename) {
+  dbtest::TempDir dir;
+  fs::create_directory(dir.path() / "Data");
+  createKeyed((dir.path() / "Data").string(), "LHC.DB");
+  db::Connection c("Ovr98A");
+  c.setDriverName("STANDARD");
+  c.params().push_back("PATH=" + (dir.path() / "data").string());  // any letter case
+  c.connect();
+  EXPECT_TRUE(c.connected());
+  EXPECT_THROW(c.startTransaction(), db::EngineError);
+  db::Table t("Ovr98A", "lhc");  // a bare name is a Paradox table
+  t.open();
+  appendRow(t, 0, 1, "a", 0);
+  c.rename("Ovr98B");
+  EXPECT_TRUE(t.active());
+  EXPECT_EQ(t.databaseName(), "Ovr98B");
+  EXPECT_EQ(t.recordCount(), 1u);
+  c.disconnect();
+  EXPECT_FALSE(t.active());
+  db::Connection bad("X");
+  bad.setAliasName("NEZNAMY");
+  EXPECT_THROW(bad.connect(), db::EngineError);
+}
+
+TEST(Session, PasswordsAndCodePage) {
+  db::addTablePassword("jw");
+  EXPECT_TRUE(db::hasTablePassword("jw"));
+  EXPECT_FALSE(db::hasTablePassword("x"));
+  EXPECT_EQ(db::defaultCodePage(), lestra::platform::CodePage::Windows1250);
+}
