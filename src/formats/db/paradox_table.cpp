@@ -594,7 +594,12 @@ Value ParadoxStore::read(std::size_t row, std::size_t field) const {
       return (p[0] & 0x7F) != 0;
     case pxfBCD: {
       if (p[0] == 0) return std::monostate{};
-      // Digits per nibble after a sign/scale byte: pxlib decodes them.
+      // Digits per nibble after a sign/scale byte: pxlib decodes them. pxlib
+      // leaks its buffer when the scale disagrees with the field, so that is
+      // checked first.
+      if ((p[0] & 0x3F) != f.infoSize)
+        corrupt(name_, "row " + std::to_string(row + 1) + ", field " + defs_[field].name +
+                           ": malformed BCD value");
       static pxdoc_t* doc = newPxDoc();
       char* text = nullptr;
       unsigned char copy[17];

@@ -66,8 +66,16 @@ ConnectionBackend& Table::backend() { return backendFor(location().first); }
 void Table::open() {
   if (active()) return;
   auto [database, name] = location();
-  ConnectionBackend& b = backendFor(database);
-  std::unique_ptr<RowStore> store = b.openTable(name, options_);
+  ConnectionBackend* b = nullptr;
+  try {
+    b = &backendFor(database);
+  } catch (const EngineError& e) {
+    // A table given by its path: a missing directory is a missing table.
+    if (databaseName_.empty() && e.code() == EngineErrorCode::NotConnected)
+      throw EngineError(EngineErrorCode::TableNotFound, tableName_, "Table does not exist");
+    throw;
+  }
+  std::unique_ptr<RowStore> store = b->openTable(name, options_);
   attach(std::move(store));
   if ((connection_ = findConnection(databaseName_))) connection_->attachTable(this);
   try {
