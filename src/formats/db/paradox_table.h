@@ -4,6 +4,12 @@
 // and memo blocks itself, keeps the records of a keyed table in key order
 // across the data blocks, writes every post straight to the operating system
 // (pwrite) and rewrites the primary index (.PX) at close and at sync.
+//
+// Key order is the order of the stored bytes (numbers are stored so that their
+// bytes sort like their values; text sorts by its code-page bytes, which is the
+// "ascii" sort order). Secondary indexes are kept for the session only; memo
+// and blob values are written when they fit the record's leader; encrypted
+// tables are refused with an engine error.
 #include <filesystem>
 #include <memory>
 #include <string>
