@@ -2,6 +2,9 @@
 // operations, master–detail, ranges, key search, bookmarks, states, errors.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <random>
 #include <set>
@@ -331,16 +334,20 @@ TEST(ParadoxTable, EmptyTableAndExclusiveAccess) {
   db::Table a(dir.str(), "SKODY.DB");
   a.open();
   for (int i = 0; i < 100; ++i) appendRow(a, 1, i, "", 0);
+  // Another process (the command line, reading) is refused while the table is
+  // held exclusively here, and admitted while it is shared.
+  auto otherProcessReads = [&] {
+    std::string cmd = std::string(LESTRA_EXE) + " table dump " + (dir.path() / "SKODY.DB").string() +
+                      " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    return WEXITSTATUS(status);
+  };
+  EXPECT_EQ(otherProcessReads(), 0);
+  a.close();
   db::Table b(dir.str(), "SKODY.DB");
   b.setExclusive(true);
-  try {
-    b.open();
-    FAIL();
-  } catch (const db::EngineError& e) {
-    EXPECT_EQ(e.code(), db::EngineErrorCode::Locked);
-  }
-  a.close();
   b.open();
+  EXPECT_EQ(otherProcessReads(), 1);
   b.emptyTable();
   EXPECT_EQ(b.recordCount(), 0u);
   appendRow(b, 5, 5, "z", 1);
@@ -348,6 +355,47 @@ TEST(ParadoxTable, EmptyTableAndExclusiveAccess) {
   EXPECT_EQ(fs::file_size(dir.path() / "SKODY.DB"), 2048u + 2048u);  // header and one block
   a.open();
   EXPECT_EQ(keys(a), (std::vector<std::pair<int, int>>{{5, 5}}));
+}
+
+// Several views of one table in this process share its rows: each sees the
+// others' posts, and the file holds all of them.
+TEST(ParadoxTable, ViewsOfOneTableShareTheirRows) {
+  dbtest::TempDir dir;
+  createKeyed(dir.str(), "NAVRH.DB");
+  db::Table kind10(dir.str(), "NAVRH.DB"), kind11(dir.str(), "navrh.db"), all(dir.str(), "NAVRH.DB");
+  kind10.open();
+  kind11.open();
+  all.setReadOnly(true);
+  all.open();
+  kind10.setRange({std::int64_t{10}}, {std::int64_t{10}});
+  kind11.setRange({std::int64_t{11}}, {std::int64_t{11}});
+  for (int i = 0; i < 50; ++i) {
+    appendRow(kind10, 10, i, "a", 0);
+    appendRow(kind11, 11, i, "b", 0);
+  }
+  EXPECT_EQ(kind10.recordCount(), 50u);
+  EXPECT_EQ(kind11.recordCount(), 50u);
+  EXPECT_EQ(all.recordCount(), 100u);
+  all.last();
+  EXPECT_EQ(all.fieldByName("VAZBA").asInteger(), 11);
+  // An edit through one view is seen by another on its current row.
+  ASSERT_TRUE(all.findKey({std::int64_t{10}, std::int64_t{7}}));
+  ASSERT_TRUE(kind10.findKey({std::int64_t{10}, std::int64_t{7}}));
+  kind10.edit();
+  kind10.fieldByName("PSK").setAsString("nove");
+  kind10.post();
+  appendRow(kind11, 11, 1000, "c", 0);  // rows before and after move
+  EXPECT_EQ(all.fieldByName("PSK").asString(), "nove");
+  EXPECT_EQ(all.fieldByName("ID").asInteger(), 7);
+  EXPECT_THROW(all.edit(), db::EngineError);  // this view is read-only
+  kind10.close();
+  kind11.close();
+  all.close();
+  db::Table check(dir.str(), "NAVRH.DB");
+  check.open();
+  EXPECT_EQ(check.recordCount(), 101u);
+  check.close();
+  EXPECT_EQ(keysThroughPxlibIndex(dir.path() / "NAVRH.DB", dir.path() / "NAVRH.PX").size(), 101u);
 }
 
 TEST(Connection, StandardDriverPathAndRename) {

@@ -109,7 +109,8 @@ void DataSet::attach(std::unique_ptr<RowStore> store) {
   order_.clear();
   orderDirty_ = false;
   buffer_.clear();
-  editRow_.reset();
+  editId_ = 0;
+  seenVersion_ = store_->version();
   refresh(std::nullopt);
   first();
 }
@@ -258,8 +259,21 @@ void DataSet::computeWindow(std::size_t& lo, std::size_t& hi) {
   hi = orderedCount();
 }
 
+void DataSet::syncStore() const {
+  if (!store_ || store_->version() == seenVersion_) return;
+  auto* self = const_cast<DataSet*>(this);
+  std::optional<std::size_t> keep;
+  if (hi_ > lo_ && state_ != DataSetState::Insert) {
+    // The current row, found again by its id: other writers move rows.
+    std::uint64_t id = state_ == DataSetState::Edit ? editId_ : currentId_;
+    if (id) keep = store_->rowOfId(id);
+  }
+  self->refresh(keep);
+}
+
 void DataSet::refresh(std::optional<std::size_t> keepStoreRow) {
   if (!store_) return;
+  seenVersion_ = store_->version();
   if (!identityOrder_) orderDirty_ = true;
   std::size_t oldPos = pos_;
   computeWindow(lo_, hi_);
@@ -271,6 +285,7 @@ void DataSet::refresh(std::optional<std::size_t> keepStoreRow) {
     pos_ = std::clamp(oldPos, lo_, hi_ > lo_ ? hi_ - 1 : lo_);
   }
   bof_ = eof_ = (hi_ == lo_);
+  noteCurrent();
   cursorMoved();
 }
 
@@ -278,7 +293,12 @@ void DataSet::setPosition(std::size_t orderPos) {
   pos_ = orderPos;
   bof_ = eof_ = false;
   if (hi_ == lo_) bof_ = eof_ = true;
+  noteCurrent();
   cursorMoved();
+}
+
+void DataSet::noteCurrent() {
+  currentId_ = hi_ > lo_ ? store_->rowId(storeRow(pos_)) : 0;
 }
 
 // ---- navigation ----
@@ -292,28 +312,34 @@ void DataSet::checkBrowse(const char* operation) const {
 
 void DataSet::first() {
   checkActive();
+  syncStore();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) post();
   pos_ = lo_;
   bof_ = true;
   eof_ = hi_ == lo_;
+  noteCurrent();
   cursorMoved();
 }
 
 void DataSet::last() {
   checkActive();
+  syncStore();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) post();
   pos_ = hi_ > lo_ ? hi_ - 1 : lo_;
   eof_ = true;
   bof_ = hi_ == lo_;
+  noteCurrent();
   cursorMoved();
 }
 
 void DataSet::next() {
   checkActive();
+  syncStore();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) post();
   if (pos_ + 1 < hi_) {
     ++pos_;
     bof_ = eof_ = false;
+    noteCurrent();
     cursorMoved();
   } else {
     eof_ = true;
@@ -322,10 +348,12 @@ void DataSet::next() {
 
 void DataSet::prior() {
   checkActive();
+  syncStore();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) post();
   if (pos_ > lo_ && hi_ > lo_) {
     --pos_;
     bof_ = eof_ = false;
+    noteCurrent();
     cursorMoved();
   } else {
     bof_ = true;
@@ -336,6 +364,7 @@ void DataSet::prior() {
 
 Value DataSet::currentValue(std::size_t field) const {
   checkActive();
+  syncStore();
   if (field >= store_->fieldDefs().size()) return std::monostate{};
   switch (state_) {
     case DataSetState::Edit:
@@ -386,8 +415,9 @@ void DataSet::insert() {
   checkBrowse("insert");
   if (store_->readOnly())
     throw EngineError(EngineErrorCode::ReadOnly, objectName(), "Table is read only");
+  syncStore();
   buffer_.assign(store_->fieldDefs().size(), std::monostate{});
-  editRow_.reset();
+  editId_ = 0;
   insertReturnPos_ = pos_;
   state_ = DataSetState::Insert;
 }
@@ -399,6 +429,7 @@ void DataSet::edit() {
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
   if (store_->readOnly())
     throw EngineError(EngineErrorCode::ReadOnly, objectName(), "Table is read only");
+  syncStore();
   if (hi_ == lo_) {
     insert();  // editing an empty data set starts a new row, as the engine did
     return;
@@ -406,7 +437,7 @@ void DataSet::edit() {
   std::size_t row = storeRow(pos_);
   buffer_.resize(store_->fieldDefs().size());
   for (std::size_t i = 0; i < buffer_.size(); ++i) buffer_[i] = store_->read(row, i);
-  editRow_ = row;
+  editId_ = store_->rowId(row);
   state_ = DataSetState::Edit;
 }
 
@@ -416,24 +447,32 @@ void DataSet::post() {
     throw EngineError(EngineErrorCode::NotEditing, objectName(),
                       "Dataset not in edit or insert mode");
   std::size_t row;
-  if (state_ == DataSetState::Insert)
+  if (state_ == DataSetState::Insert) {
     row = store_->insert(buffer_);
-  else
-    row = store_->update(*editRow_, buffer_);
+  } else {
+    auto at = store_->rowOfId(editId_);
+    if (!at)
+      throw EngineError(EngineErrorCode::General, objectName(),
+                        "Record was deleted by another cursor");
+    row = store_->update(*at, buffer_);
+  }
   state_ = DataSetState::Browse;
   buffer_.clear();
-  editRow_.reset();
+  editId_ = 0;
   refresh(row);
 }
 
 void DataSet::cancel() {
   checkActive();
-  if (state_ == DataSetState::Insert) pos_ = insertReturnPos_;
+  if (state_ == DataSetState::Insert) {
+    pos_ = std::min(insertReturnPos_, hi_ > lo_ ? hi_ - 1 : lo_);
+    noteCurrent();
+  }
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert ||
       state_ == DataSetState::SetKey)
     state_ = DataSetState::Browse;
   buffer_.clear();
-  editRow_.reset();
+  editId_ = 0;
   cursorMoved();
 }
 
@@ -446,6 +485,7 @@ void DataSet::remove() {
   if (state_ == DataSetState::Edit) cancel();
   if (store_->readOnly())
     throw EngineError(EngineErrorCode::ReadOnly, objectName(), "Table is read only");
+  syncStore();
   if (hi_ == lo_)
     throw EngineError(EngineErrorCode::General, objectName(), "Cannot perform this operation on an empty dataset");
   std::size_t row = storeRow(pos_);
@@ -457,31 +497,30 @@ void DataSet::remove() {
 
 Bookmark DataSet::bookmark() const {
   checkActive();
+  syncStore();
   if (hi_ == lo_) return 0;
   return store_->rowId(storeRow(pos_));
 }
 
 bool DataSet::bookmarkValid(Bookmark b) const {
   if (!store_ || b == 0) return false;
-  for (std::size_t i = 0; i < store_->rowCount(); ++i)
-    if (store_->rowId(i) == b) {
-      auto p = orderPosOf(i);
-      return p && *p >= lo_ && *p < hi_;
-    }
-  return false;
+  syncStore();
+  auto row = store_->rowOfId(b);
+  if (!row) return false;
+  auto p = orderPosOf(*row);
+  return p && *p >= lo_ && *p < hi_;
 }
 
 void DataSet::gotoBookmark(Bookmark b) {
   checkBrowse("go to a bookmark");
-  for (std::size_t i = 0; b != 0 && i < store_->rowCount(); ++i)
-    if (store_->rowId(i) == b) {
-      auto p = orderPosOf(i);
-      if (p && *p >= lo_ && *p < hi_) {
-        setPosition(*p);
-        return;
-      }
-      break;
+  syncStore();
+  if (auto row = b ? store_->rowOfId(b) : std::nullopt) {
+    auto p = orderPosOf(*row);
+    if (p && *p >= lo_ && *p < hi_) {
+      setPosition(*p);
+      return;
     }
+  }
   throw EngineError(EngineErrorCode::General, objectName(), "Record not found (bookmark)");
 }
 

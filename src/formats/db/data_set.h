@@ -71,9 +71,15 @@ class DataSet {
   void prior();
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
-  bool isEmpty() const { return hi_ == lo_; }
+  bool isEmpty() const {
+    syncStore();
+    return hi_ == lo_;
+  }
   // Rows visible through the current range or master link.
-  std::size_t recordCount() const { return hi_ - lo_; }
+  std::size_t recordCount() const {
+    syncStore();
+    return hi_ - lo_;
+  }
   // 1-based position of the current row among the visible rows, 0 when none.
   std::size_t recNo() const { return isEmpty() ? 0 : pos_ - lo_ + 1; }
 
@@ -126,6 +132,9 @@ class DataSet {
   // when it stays visible.
   void refresh(std::optional<std::size_t> keepStoreRow);
   void setPosition(std::size_t orderPos);
+  // Follows writes made through another data set on the same store.
+  void syncStore() const;
+  void noteCurrent();
 
   DataSetState state_ = DataSetState::Inactive;
   std::vector<Value> keyBuffer_;  // SetKey state
@@ -145,7 +154,9 @@ class DataSet {
   mutable bool orderDirty_ = false;
   bool identityOrder_ = true;
   std::vector<Value> buffer_;  // Edit / Insert state
-  std::optional<std::size_t> editRow_;  // store row being edited
+  std::uint64_t editId_ = 0;     // row being edited
+  std::uint64_t currentId_ = 0;  // the current row, found again after others' writes
+  std::uint64_t seenVersion_ = 0;
   std::size_t insertReturnPos_ = 0;
 };
 

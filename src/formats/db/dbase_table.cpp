@@ -192,6 +192,7 @@ class DbaseStore final : public RowStore {
 
   std::size_t insert(const std::vector<Value>& row) override {
     checkWritable();
+    ++version_;
     int r = DBFGetRecordCount(h_);
     writeRecord(r, row);
     rows_.push_back(r);
@@ -200,12 +201,14 @@ class DbaseStore final : public RowStore {
 
   std::size_t update(std::size_t row, const std::vector<Value>& values) override {
     checkWritable();
+    ++version_;
     writeRecord(rows_[row], values);
     return row;
   }
 
   void remove(std::size_t row) override {
     checkWritable();
+    ++version_;
     if (!DBFMarkRecordDeleted(h_, rows_[row], 1))
       throw EngineError(EngineErrorCode::Io, name_, "cannot delete the record");
     DBFUpdateHeader(h_);
@@ -214,6 +217,7 @@ class DbaseStore final : public RowStore {
 
   void empty() override {
     checkWritable();
+    ++version_;
     // shapelib names what it creates "<base>.dbf".
     fs::path tmp = path_.parent_path() / (path_.stem().string() + ".lestra-tmp.dbf");
     DBFHandle fresh = DBFCloneEmpty(h_, tmp.c_str());
@@ -228,6 +232,12 @@ class DbaseStore final : public RowStore {
     rows_.clear();
   }
 
+  std::uint64_t version() const override { return version_; }
+  void lockExclusive() override {
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0)
+      throw EngineError(EngineErrorCode::Locked, name_, "Table is in use; exclusive access refused");
+  }
+
   void addIndex(const IndexDef& index) override {
     if (index.primary)
       throw EngineError(EngineErrorCode::NotSupported, name_, "dBASE tables have no primary index");
@@ -236,7 +246,8 @@ class DbaseStore final : public RowStore {
   std::vector<IndexDef> indexes() const override { return extra_; }
 
   void sync() override {
-    if (!h_ || readOnly_) return;
+    // An unchanged table is left as it is (shapelib would stamp a new date).
+    if (!h_ || readOnly_ || version_ == 1) return;
     DBFUpdateHeader(h_);
     if (::fsync(::fileno(reinterpret_cast<FILE*>(h_->fp))) != 0)
       throw EngineError(EngineErrorCode::Io, name_, std::strerror(errno));
@@ -309,6 +320,7 @@ class DbaseStore final : public RowStore {
   std::vector<int> widths_, decimals_;
   std::vector<int> rows_;  // record numbers of the rows not marked deleted
   std::vector<IndexDef> extra_;
+  std::uint64_t version_ = 1;
 };
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The driver "STANDARD": a directory of Paradox (.DB) and dBASE (.DBF) tables.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "formats/db/connection.h"
 #include "formats/db/dbase_table.h"
 #include "formats/db/engine_error.h"
 #include "formats/db/paradox_table.h"
+#include "formats/db/shared_store.h"
 #include "platform/file_system.h"
 
 namespace lestra::formats::db {
@@ -23,6 +27,13 @@ std::string lower(std::string s) {
 
 enum class Kind { Paradox, Dbase };
 
+// Open table files of this process, by device and inode (one file under any
+// spelling of its name).
+std::map<std::pair<dev_t, ino_t>, std::weak_ptr<RowStore>>& openFiles() {
+  static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<RowStore>> files;
+  return files;
+}
+
 class DirectoryBackend final : public ConnectionBackend {
  public:
   explicit DirectoryBackend(fs::path dir) : dir_(std::move(dir)) {}
@@ -35,8 +46,24 @@ class DirectoryBackend final : public ConnectionBackend {
     if (!found)
       throw EngineError(EngineErrorCode::TableNotFound, (dir_ / tableName).string(),
                         "Table does not exist");
-    if (kindOf(*found) == Kind::Dbase) return openDbaseTable(*found, options);
-    return openParadoxTable(*found, options);
+    struct stat st {};
+    std::shared_ptr<RowStore> inner;
+    std::pair<dev_t, ino_t> key{0, 0};
+    if (::stat(found->c_str(), &st) == 0) {
+      key = {st.st_dev, st.st_ino};
+      inner = openFiles()[key].lock();
+    }
+    if (inner) {
+      if (options.exclusive) inner->lockExclusive();
+    } else {
+      // The file is opened for writing when it may be; each handle keeps its own
+      // read-only flag.
+      TableOpenOptions fileOptions{options.exclusive, false};
+      inner = kindOf(*found) == Kind::Dbase ? openDbaseTable(*found, fileOptions)
+                                            : openParadoxTable(*found, fileOptions);
+      if (key.second) openFiles()[key] = inner;
+    }
+    return std::make_unique<SharedStore>(std::move(inner), options.readOnly);
   }
 
   void createTable(const std::string& tableName, const std::vector<FieldDef>& fields,

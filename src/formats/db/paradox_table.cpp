@@ -373,6 +373,17 @@ class ParadoxStore final : public RowStore {
   std::vector<IndexDef> indexes() const override;
   void addIndex(const IndexDef& index) override;
   int compare(std::size_t field, const Value& a, const Value& b) const override;
+  std::optional<std::size_t> rowOfId(std::uint64_t id) const override {
+    // Ids grow with insertion; a scan is short next to a write.
+    for (std::size_t i = 0; i < ids_.size(); ++i)
+      if (ids_[i] == id) return i;
+    return std::nullopt;
+  }
+  std::uint64_t version() const override { return version_; }
+  void lockExclusive() override {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+      throw EngineError(EngineErrorCode::Locked, name_, "Table is in use; exclusive access refused");
+  }
   void sync() override;
   void close() override;
 
@@ -431,6 +442,7 @@ class ParadoxStore final : public RowStore {
   std::uint32_t savedAutoInc_ = 0;
   bool indexDirty_ = false;
   bool closed_ = false;
+  std::uint64_t version_ = 1;
   std::vector<IndexDef> extraIndexes_;
   // The memo file, opened on first use.
   mutable std::string mbName_;
@@ -799,6 +811,7 @@ std::size_t ParadoxStore::keyLowerBound(const unsigned char* rec) const {
 
 std::size_t ParadoxStore::insert(const std::vector<Value>& row) {
   checkWritable();
+  ++version_;
   std::string rec = encode(row, true);
   std::size_t pos = rows_.size();
   if (keyLength_ > 0) {
@@ -816,6 +829,7 @@ std::size_t ParadoxStore::insert(const std::vector<Value>& row) {
 
 std::size_t ParadoxStore::update(std::size_t row, const std::vector<Value>& values) {
   checkWritable();
+  ++version_;
   std::string rec = encode(values, true);
   auto* r = reinterpret_cast<const unsigned char*>(rec.data());
   if (keyLength_ > 0 && compareKeyBytes(record(row), r) != 0) {
@@ -992,6 +1006,7 @@ void ParadoxStore::writeCounters() {
 
 void ParadoxStore::remove(std::size_t row) {
   checkWritable();
+  ++version_;
   RowRef at = rows_[row];
   int b = static_cast<int>(at.block);
   int s = static_cast<int>(at.slot);
@@ -1059,6 +1074,7 @@ void ParadoxStore::releaseBlock(int b) {
 
 void ParadoxStore::empty() {
   checkWritable();
+  ++version_;
   rows_.clear();
   ids_.clear();
   blocks_.assign(1, Block{});
@@ -1114,6 +1130,7 @@ void ParadoxStore::addIndex(const IndexDef& index) {
   for (std::size_t i = 1; i < recs.size(); ++i)
     if (std::memcmp(recs[i - 1].data(), recs[i].data(), keyLength) == 0)
       throw EngineError(EngineErrorCode::KeyViolation, name_, "Key violation");
+  ++version_;
   h_.keyFields = static_cast<int>(index.fields.size());
   h_.fileType = pxfFileTypIndexDB;
   keyLength_ = keyLength;

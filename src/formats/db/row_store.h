@@ -6,6 +6,7 @@
 // order; a keyed store keeps key order, so an insert or update may move rows.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,14 @@ class RowStore {
 
   // A number that names the row for as long as the store is open (bookmarks).
   virtual std::uint64_t rowId(std::size_t row) const = 0;
+  // The row a rowId names now.
+  virtual std::optional<std::size_t> rowOfId(std::uint64_t id) const {
+    for (std::size_t i = 0; i < rowCount(); ++i)
+      if (rowId(i) == id) return i;
+    return std::nullopt;
+  }
+  // Counts writes; data sets sharing the store notice others' changes by it.
+  virtual std::uint64_t version() const { return 0; }
 
   // Writes return the row's position after the write. Each write is in the
   // operating system's file when it returns.
@@ -56,6 +65,9 @@ class RowStore {
   virtual int compare(std::size_t /*field*/, const Value& a, const Value& b) const {
     return compareValues(a, b);
   }
+
+  // Takes the table for this process alone (exclusive open after a shared one).
+  virtual void lockExclusive() {}
 
   // Forces written data to the storage device (a safe point).
   virtual void sync() {}
