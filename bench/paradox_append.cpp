@@ -166,9 +166,9 @@ void readBackThroughLayer(benchmark::State& state) {
   state.SetItemsProcessed(rows);
 }
 
-BENCHMARK(appendBarePxlib)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(appendThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(readBackThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(appendBarePxlib)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(appendThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(readBackThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 
