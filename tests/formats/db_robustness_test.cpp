@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <algorithm>
 #include <random>
 
 #include "db_test_util.h"
@@ -156,6 +157,36 @@ TEST(ParadoxRobustness, RandomlyDamagedTablesNeverCrash) {
       }
     }
   }
+}
+
+// A keyed table whose rows are not in byte order (another collation wrote it):
+// searches still find every key and a duplicate key is still refused.
+TEST(ParadoxRobustness, KeyedTableInAnotherOrderIsSearchedCorrectly) {
+  dbtest::TempDir dir;
+  std::string bytes = fixture("country.db");
+  const std::size_t rs = 88, first = 2048 + 6;
+  std::string row0 = bytes.substr(first, rs);
+  bytes.replace(first, rs, bytes.substr(first + 5 * rs, rs));  // Argentina <-> Cuba
+  bytes.replace(first + 5 * rs, rs, row0);
+  writeBytes(dir.path() / "country.db", bytes);
+  db::Table t(dir.str(), "country.db");
+  t.open();
+  std::vector<std::string> names;
+  for (t.first(); !t.eof(); t.next()) names.push_back(t.fieldByName("Name").asString());
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  for (const char* name : {"Argentina", "Cuba", "Venezuela", "Bolivia"}) {
+    ASSERT_TRUE(t.findKey({std::string(name)})) << name;
+    EXPECT_EQ(t.fieldByName("Name").asString(), name);
+  }
+  t.append();
+  t.fieldByName("Name").setAsString("Argentina");
+  EXPECT_THROW(t.post(), db::EngineError);
+  t.cancel();
+  t.append();
+  t.fieldByName("Name").setAsString("Atlantis");
+  t.post();
+  EXPECT_EQ(t.recordCount(), 19u);
+  EXPECT_TRUE(t.findKey({std::string("Atlantis")}));
 }
 
 namespace {

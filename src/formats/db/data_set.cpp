@@ -178,7 +178,7 @@ void DataSet::setOrderFields(std::vector<std::size_t> fields) {
   orderFields_ = std::move(fields);
   // A prefix of the primary key is the store's own order.
   std::size_t keys = store().keyFieldCount();
-  identityOrder_ = orderFields_.size() <= keys;
+  identityOrder_ = orderFields_.size() <= keys && (orderFields_.empty() || store().keyOrdered());
   for (std::size_t i = 0; identityOrder_ && i < orderFields_.size(); ++i)
     identityOrder_ = orderFields_[i] == i;
   order_.clear();

@@ -370,6 +370,7 @@ class ParadoxStore final : public RowStore {
   void empty() override;
   bool readOnly() const override { return readOnly_; }
   std::size_t keyFieldCount() const override { return static_cast<std::size_t>(h_.keyFields); }
+  bool keyOrdered() const override { return keyOrdered_; }
   std::vector<IndexDef> indexes() const override;
   void addIndex(const IndexDef& index) override;
   int compare(std::size_t field, const Value& a, const Value& b) const override;
@@ -404,6 +405,7 @@ class ParadoxStore final : public RowStore {
     return std::memcmp(a, b, keyLength_);
   }
   std::size_t keyLowerBound(const unsigned char* rec) const;
+  bool findKeyBytes(const unsigned char* rec, std::size_t except) const;
   std::size_t place(std::size_t pos, const std::string& rec);
   int allocateBlock();
   void setBlockHeader(int b);
@@ -443,6 +445,7 @@ class ParadoxStore final : public RowStore {
   bool indexDirty_ = false;
   bool closed_ = false;
   std::uint64_t version_ = 1;
+  bool keyOrdered_ = true;
   std::vector<IndexDef> extraIndexes_;
   // The memo file, opened on first use.
   mutable std::string mbName_;
@@ -501,6 +504,10 @@ ParadoxStore::ParadoxStore(const fs::path& path, const TableOpenOptions& options
     savedAutoInc_ = autoInc_;
     loadBlocks(fileSize);
     savedFileBlocks_ = fileBlocks_;
+    // A table written under another collation (or damaged) is not in byte
+    // order; searches then sort for themselves and writes check keys one by one.
+    for (std::size_t i = 1; keyLength_ > 0 && i < rows_.size() && keyOrdered_; ++i)
+      keyOrdered_ = compareKeyBytes(record(i - 1), record(i)) < 0;
   } catch (...) {
     ::close(fd_);
     fd_ = -1;
@@ -797,6 +804,18 @@ std::string ParadoxStore::encode(const std::vector<Value>& values, bool assignAu
   return rec;
 }
 
+// Whether a row other than `except` holds this key.
+bool ParadoxStore::findKeyBytes(const unsigned char* rec, std::size_t except) const {
+  if (!keyOrdered_) {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+      if (i != except && compareKeyBytes(record(i), rec) == 0) return true;
+    return false;
+  }
+  for (std::size_t i = keyLowerBound(rec); i < rows_.size() && compareKeyBytes(record(i), rec) == 0; ++i)
+    if (i != except) return true;
+  return false;
+}
+
 std::size_t ParadoxStore::keyLowerBound(const unsigned char* rec) const {
   std::size_t lo = 0, hi = rows_.size();
   while (lo < hi) {
@@ -817,7 +836,7 @@ std::size_t ParadoxStore::insert(const std::vector<Value>& row) {
   if (keyLength_ > 0) {
     auto* r = reinterpret_cast<const unsigned char*>(rec.data());
     pos = keyLowerBound(r);
-    if (pos < rows_.size() && compareKeyBytes(record(pos), r) == 0)
+    if (findKeyBytes(r, rows_.size()))
       throw EngineError(EngineErrorCode::KeyViolation, name_, "Key violation");
     indexDirty_ = true;
   }
@@ -833,13 +852,12 @@ std::size_t ParadoxStore::update(std::size_t row, const std::vector<Value>& valu
   std::string rec = encode(values, true);
   auto* r = reinterpret_cast<const unsigned char*>(rec.data());
   if (keyLength_ > 0 && compareKeyBytes(record(row), r) != 0) {
-    std::size_t pos = keyLowerBound(r);
-    if (pos < rows_.size() && pos != row && compareKeyBytes(record(pos), r) == 0)
+    if (findKeyBytes(r, row))
       throw EngineError(EngineErrorCode::KeyViolation, name_, "Key violation");
     // The key moved: the row leaves its place and is inserted at the new one.
     std::uint64_t id = ids_[row];
     remove(row);
-    pos = place(keyLowerBound(r), rec);
+    std::size_t pos = place(keyLowerBound(r), rec);
     ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(pos), id);
     indexDirty_ = true;
     writeCounters();
@@ -1132,6 +1150,7 @@ void ParadoxStore::addIndex(const IndexDef& index) {
       throw EngineError(EngineErrorCode::KeyViolation, name_, "Key violation");
   ++version_;
   h_.keyFields = static_cast<int>(index.fields.size());
+  keyOrdered_ = true;
   h_.fileType = pxfFileTypIndexDB;
   keyLength_ = keyLength;
   headerBytes_[0x04] = pxfFileTypIndexDB;

@@ -58,6 +58,9 @@ class RowStore {
 
   // Leading fields that form the primary key; rows are kept in key order.
   virtual std::size_t keyFieldCount() const { return 0; }
+  // False when the stored rows are not in this engine's key order (a table
+  // written with another collation); data sets then sort for themselves.
+  virtual bool keyOrdered() const { return true; }
   virtual std::vector<IndexDef> indexes() const { return {}; }
   virtual void addIndex(const IndexDef& index) = 0;
 

@@ -46,6 +46,7 @@ class SharedStore final : public RowStore {
   }
   bool readOnly() const override { return readOnly_ || inner_->readOnly(); }
   std::size_t keyFieldCount() const override { return inner_->keyFieldCount(); }
+  bool keyOrdered() const override { return inner_->keyOrdered(); }
   std::vector<IndexDef> indexes() const override { return inner_->indexes(); }
   void addIndex(const IndexDef& index) override {
     if (index.primary) checkWritable();
