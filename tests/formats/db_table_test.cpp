@@ -57,34 +57,12 @@ std::vector<std::pair<int, int>> keys(db::Table& t) {
 
 void noPxError(pxdoc_t*, int, const char*, void*) {}
 
-// pxlib does not free everything it reads for a primary index; the test frees
-// whatever is left when it is done.
-std::set<void*>& pxHeap() {
-  static std::set<void*> heap;
-  return heap;
-}
-void* pxAlloc(pxdoc_t*, size_t n, const char*) {
-  void* p = std::malloc(n ? n : 1);
-  pxHeap().insert(p);
-  return p;
-}
-void* pxRealloc(pxdoc_t*, void* old, size_t n, const char*) {
-  pxHeap().erase(old);
-  void* p = std::realloc(old, n ? n : 1);
-  pxHeap().insert(p);
-  return p;
-}
-void pxFree(pxdoc_t*, void* p) {
-  pxHeap().erase(p);
-  std::free(p);
-}
-
 // Reads the table through pxlib with our primary index attached: pxlib checks
 // that the index covers exactly the table's records and follows it.
 std::vector<std::pair<int, int>> keysThroughPxlibIndex(const fs::path& dbFile, const fs::path& pxFile) {
   std::vector<std::pair<int, int>> out;
-  pxdoc_t* doc = PX_new3(noPxError, pxAlloc, pxRealloc, pxFree, nullptr);
-  pxdoc_t* index = PX_new3(noPxError, pxAlloc, pxRealloc, pxFree, nullptr);
+  pxdoc_t* doc = PX_new3(noPxError, dbtest::pxAlloc, dbtest::pxRealloc, dbtest::pxFree, nullptr);
+  pxdoc_t* index = PX_new3(noPxError, dbtest::pxAlloc, dbtest::pxRealloc, dbtest::pxFree, nullptr);
   EXPECT_EQ(PX_open_file(doc, dbFile.c_str()), 0);
   EXPECT_EQ(PX_open_file(index, pxFile.c_str()), 0);
   EXPECT_EQ(PX_read_primary_index(index), 0);
@@ -103,8 +81,7 @@ std::vector<std::pair<int, int>> keysThroughPxlibIndex(const fs::path& dbFile, c
   }
   PX_delete(doc);
   PX_delete(index);
-  for (void* p : pxHeap()) std::free(p);
-  pxHeap().clear();
+  dbtest::pxFreeAll();
   return out;
 }
 

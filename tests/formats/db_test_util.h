@@ -2,8 +2,12 @@
 // A fresh directory per test, removed afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+
+struct px_doc;
 
 namespace dbtest {
 
@@ -23,5 +27,31 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// pxlib does not free everything it reads for a primary index; a test hands
+// it these allocators and frees whatever is left when it is done.
+inline std::set<void*>& pxHeap() {
+  static std::set<void*> heap;
+  return heap;
+}
+inline void* pxAlloc(px_doc*, size_t n, const char*) {
+  void* p = std::malloc(n ? n : 1);
+  pxHeap().insert(p);
+  return p;
+}
+inline void* pxRealloc(px_doc*, void* old, size_t n, const char*) {
+  pxHeap().erase(old);
+  void* p = std::realloc(old, n ? n : 1);
+  pxHeap().insert(p);
+  return p;
+}
+inline void pxFree(px_doc*, void* p) {
+  pxHeap().erase(p);
+  std::free(p);
+}
+inline void pxFreeAll() {
+  for (void* p : pxHeap()) std::free(p);
+  pxHeap().clear();
+}
 
 }  // namespace dbtest

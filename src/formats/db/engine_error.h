@@ -15,6 +15,7 @@ enum class EngineErrorCode {
   NotEditing,       // post or field write outside edit/insert state
   ReadOnly,         // a write on a table opened read-only
   Locked,           // another process holds the table exclusively
+  PasswordRequired, // a protected table and no table password registered
   Corrupt,          // malformed file: header, blocks or records
   InvalidValue,     // a value that does not fit the field
   NotSupported,     // an operation this backend does not offer

@@ -7,6 +7,12 @@
 
 extern "C" {
 #include <paradox.h>  // pxlib declares no C linkage itself
+
+// Block ciphers of protected tables; exported by libpx, not in its header.
+void px_encrypt_db_block(unsigned char* src, unsigned char* dest, unsigned long encryption,
+                         unsigned long blocksize, unsigned long blockno);
+void px_decrypt_db_block(unsigned char* src, unsigned char* dest, unsigned long encryption,
+                         unsigned long blocksize, unsigned long blockno);
 }
 
 #include <algorithm>
@@ -237,7 +243,7 @@ struct Header {
   int keyFields = 0;
   int versionId = 0;
   int codePage = 0;
-  bool encrypted = false;
+  std::uint32_t encryption = 0;  // 0: not protected
   std::vector<RawField> fields;
   std::vector<std::string> names;  // bytes of the table's code page
   int blockSize() const { return maxTableSize * 1024; }
@@ -297,9 +303,9 @@ Header parseHeader(int fd, std::uint64_t fileSize, const std::string& object) {
   if (!readAll(fd, head.data(), head.size(), 0)) corrupt(object, "cannot read the header");
   if (dataHeader) {
     h.codePage = le16(head.data() + 0x6A);
-    h.encrypted = le32(head.data() + 0x5C) != 0;
+    h.encryption = le32(head.data() + 0x5C);
   } else {
-    h.encrypted = le32(head.data() + 0x25) != 0;
+    h.encryption = le32(head.data() + 0x25);
   }
   std::size_t tableNameLen = h.versionId >= 12 ? 261 : 79;
   std::size_t pos = infoStart;
@@ -478,9 +484,11 @@ ParadoxStore::ParadoxStore(const fs::path& path, const TableOpenOptions& options
     if (!S_ISREG(st.st_mode)) throw EngineError(EngineErrorCode::Corrupt, name_, "not a regular file");
     std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
     h_ = parseHeader(fd_, fileSize, name_);
-    if (h_.encrypted)
-      throw EngineError(EngineErrorCode::NotSupported, name_,
-                        "Table is encrypted (password-protected); encrypted tables cannot be read");
+    // A protected table opens once its password is registered; its blocks are
+    // enciphered with a key kept in the header, so any registered password serves.
+    if (h_.encryption != 0 && !hasAnyTablePassword())
+      throw EngineError(EngineErrorCode::PasswordRequired, name_,
+                        "Table is password-protected and no table password is registered");
     headerBytes_.resize(static_cast<std::size_t>(h_.headerSize));
     readAll(fd_, headerBytes_.data(), headerBytes_.size(), 0);
     if (auto cp = platform::codePageFromNumber(h_.codePage))
@@ -542,6 +550,9 @@ void ParadoxStore::loadBlocks(std::uint64_t fileSize) {
     blk.data.resize(static_cast<std::size_t>(blockSize));
     if (!readAll(fd_, blk.data.data(), blk.data.size(), blockOffset(b)))
       corrupt(name_, "cannot read block " + std::to_string(b));
+    if (h_.encryption)
+      px_decrypt_db_block(blk.data.data(), blk.data.data(), h_.encryption,
+                          static_cast<unsigned long>(blockSize), static_cast<unsigned long>(b));
     int next = le16(blk.data.data());
     int addDataSize = static_cast<std::int16_t>(le16(blk.data.data() + 4));
     if ((addDataSize + h_.recordSize) % h_.recordSize != 0 || addDataSize < -h_.recordSize)
@@ -695,6 +706,9 @@ Value ParadoxStore::decodeBlob(std::size_t field, const unsigned char* p) const 
   if (blobSize <= 0) return std::monostate{};
   if (size <= static_cast<std::uint32_t>(leader))
     return deliver(std::string(reinterpret_cast<const char*>(p), size));
+  if (h_.encryption)
+    throw EngineError(EngineErrorCode::NotSupported, name_,
+                      "memo files of password-protected tables cannot be read");
   auto bad = [&](const std::string& why) {
     corrupt(mbName_.empty() ? name_ : mbName_, "blob of field " + defs_[field].name + ": " + why);
   };
@@ -989,15 +1003,25 @@ void ParadoxStore::writeAt(off_t offset, const void* data, std::size_t n) {
 
 void ParadoxStore::writeBlock(int b) {
   setBlockHeader(b);
+  if (h_.encryption) {
+    // A protected table is enciphered block by block: the whole block is written.
+    std::vector<unsigned char> out(blocks_[b].data.size());
+    px_encrypt_db_block(blocks_[b].data.data(), out.data(), h_.encryption,
+                        static_cast<unsigned long>(out.size()), static_cast<unsigned long>(b));
+    writeAt(blockOffset(b), out.data(), out.size());
+    return;
+  }
   writeAt(blockOffset(b), blocks_[b].data.data(), blocks_[b].data.size());
 }
 
 void ParadoxStore::writeBlockHeader(int b) {
+  if (h_.encryption) return writeBlock(b);
   setBlockHeader(b);
   writeAt(blockOffset(b), blocks_[b].data.data(), 6);
 }
 
 void ParadoxStore::writeRecord(int b, int slot) {
+  if (h_.encryption) return writeBlock(b);
   writeAt(blockOffset(b) + 6 + static_cast<off_t>(slot) * h_.recordSize, recordIn(b, slot),
           static_cast<std::size_t>(h_.recordSize));
 }
@@ -1301,6 +1325,13 @@ void ParadoxStore::writePrimaryIndex() {
     throw EngineError(EngineErrorCode::Io, target.string(), why);
   };
   if (!ok) fail("pxlib cannot create the index: " + pxLastError);
+  if (h_.encryption) {
+    // pxlib keeps the key of an index header only in memory: it goes where an
+    // index header holds it.
+    unsigned char key[4];
+    putLe32(key, h_.encryption);
+    if (::pwrite(fd, key, 4, 0x25) != 4) fail(std::strerror(errno));
+  }
   int blockSize = maxTable * 1024;
   std::vector<unsigned char> block(static_cast<std::size_t>(blockSize));
   for (std::size_t l = groups.size(); l-- > 0;)
@@ -1319,6 +1350,9 @@ void ParadoxStore::writePrimaryIndex() {
         encodeInt(p + keyLength_ + 4, 2, 0);
         p += recSize;
       }
+      if (h_.encryption)
+        px_encrypt_db_block(block.data(), block.data(), h_.encryption, static_cast<unsigned long>(blockSize),
+                            static_cast<unsigned long>(num));
       off_t at = headerSize + static_cast<off_t>(num - 1) * blockSize;
       if (::pwrite(fd, block.data(), block.size(), at) != static_cast<ssize_t>(block.size()))
         fail(std::strerror(errno));

@@ -8,8 +8,9 @@
 // Key order is the order of the stored bytes (numbers are stored so that their
 // bytes sort like their values; text sorts by its code-page bytes, which is the
 // "ascii" sort order). Secondary indexes are kept for the session only; memo
-// and blob values are written when they fit the record's leader; encrypted
-// tables are refused with an engine error.
+// and blob values are written when they fit the record's leader. A
+// password-protected table opens once a table password is registered; its
+// blocks go through pxlib's block cipher (its memo file is not read).
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -29,6 +29,7 @@ SessionState& state() {
 
 void addTablePassword(const std::string& password) { state().passwords.insert(password); }
 bool hasTablePassword(const std::string& password) { return state().passwords.count(password) > 0; }
+bool hasAnyTablePassword() { return !state().passwords.empty(); }
 void clearTablePasswords() { state().passwords.clear(); }
 
 platform::CodePage defaultCodePage() { return state().codePage; }

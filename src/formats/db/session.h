@@ -12,6 +12,7 @@ namespace lestra::formats::db {
 // afterwards may use it.
 void addTablePassword(const std::string& password);
 bool hasTablePassword(const std::string& password);
+bool hasAnyTablePassword();
 void clearTablePasswords();
 
 // The code page of Paradox and dBASE tables that declare none (default
