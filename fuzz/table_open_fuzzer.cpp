@@ -12,6 +12,7 @@
 #include <string>
 
 #include "formats/db/engine_error.h"
+#include "formats/db/session.h"
 #include "formats/db/table.h"
 
 namespace {
@@ -36,6 +37,11 @@ void put(const fs::path& p, const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool protectedTablesOpen = [] {
+    db::addTablePassword("jw");
+    return true;
+  }();
+  (void)protectedTablesOpen;
   if (size < 1) return 0;
   int form = data[0] % 3;
   ++data;

@@ -221,6 +221,9 @@ TEST(ParadoxTable, StatesAndFieldErrors) {
   EXPECT_EQ(code([&] { t.fieldByName("ID").setAsInteger(1); }), db::EngineErrorCode::NotEditing);
   EXPECT_EQ(code([&] { t.fieldByName("NEEXISTUJE"); }), db::EngineErrorCode::FieldNotFound);
   EXPECT_EQ(t.findField("NEEXISTUJE"), nullptr);
+  db::Table again(dir.str(), "ETAZ.DB");
+  again.addDefinition("X", db::FieldType::Integer);
+  EXPECT_EQ(code([&] { again.createTable(); }), db::EngineErrorCode::Locked);  // open here
   EXPECT_NE(t.findField("psk"), nullptr);
   t.append();
   EXPECT_EQ(t.state(), db::DataSetState::Insert);

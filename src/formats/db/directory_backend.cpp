@@ -69,6 +69,9 @@ class DirectoryBackend final : public ConnectionBackend {
   void createTable(const std::string& tableName, const std::vector<FieldDef>& fields,
                    const std::vector<IndexDef>& indexes) override {
     fs::path target = locate(tableName).value_or(dir_ / withExtension(tableName));
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !openFiles()[{st.st_dev, st.st_ino}].expired())
+      throw EngineError(EngineErrorCode::Locked, target.string(), "Table is open; it cannot be replaced");
     if (kindOf(target) == Kind::Dbase) {
       createDbaseTable(target, fields);
       return;
