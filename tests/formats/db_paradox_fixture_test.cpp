@@ -1,9 +1,12 @@
 // Paradox tables written by other programs, read in place.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "db_test_util.h"
+#include "formats/db/session.h"
 #include "formats/db/table.h"
 #include "platform/decimal.h"
 
@@ -157,4 +160,31 @@ TEST(ParadoxFixture, ReadOnlyOpenRefusesWrites) {
   } catch (const db::EngineError& e) {
     EXPECT_EQ(e.code(), db::EngineErrorCode::ReadOnly);
   }
+}
+
+// A header that declares no code page is read with the user's code page.
+TEST(ParadoxFixture, TableWithoutCodePageUsesTheUsersCodePage) {
+  std::string bytes;
+  {
+    std::ifstream in(fixture("TypSammlung.DB"), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bytes[0x6A] = bytes[0x6B] = 0;
+  dbtest::TempDir dir;
+  {
+    std::ofstream out(dir.path() / "bezcp.db", std::ios::binary);
+    out << bytes;
+  }
+  auto firstAlpha = [&] {
+    db::Table t(dir.str(), "bezcp.db");
+    t.setReadOnly(true);
+    t.open();
+    std::string names;
+    for (t.first(); !t.eof(); t.next()) names += t.fieldByName("Alpha").asString() + "|";
+    return names + t.field(2).name();
+  };
+  EXPECT_EQ(firstAlpha(), "AAA Irgendein Text|Erste Zeile|Fünfter Datensatz|Null-Werte|Zweite Zeile|Währung");
+  db::setDefaultCodePage(lestra::platform::CodePage::Cp852);
+  EXPECT_EQ(firstAlpha(), "AAA Irgendein Text|Erste Zeile|FŘnfter Datensatz|Null-Werte|Zweite Zeile|Wńhrung");
+  db::setDefaultCodePage(lestra::platform::CodePage::Windows1250);
 }
