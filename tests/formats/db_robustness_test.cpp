@@ -191,10 +191,10 @@ TEST(ParadoxRobustness, KeyedTableInAnotherOrderIsSearchedCorrectly) {
 
 namespace {
 
-void killedWriter(bool keyed) {
+void killedWriter(const std::string& name, bool keyed) {
   dbtest::TempDir dir;
   {
-    db::Table t(dir.str(), "APPEND.DB");
+    db::Table t(dir.str(), name);
     t.addDefinition("ID", db::FieldType::Integer);
     t.addDefinition("TEXT", db::FieldType::String, 40);
     t.addDefinition("VALUE", db::FieldType::Float);
@@ -207,7 +207,7 @@ void killedWriter(bool keyed) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(fds[0]);
-    db::Table t(dir.str(), "APPEND.DB");
+    db::Table t(dir.str(), name);
     t.open();
     for (int i = 0;; ++i) {
       t.append();
@@ -227,7 +227,7 @@ void killedWriter(bool keyed) {
   waitpid(child, &status, 0);
   close(fds[0]);
   ASSERT_EQ(last, 699);
-  db::Table t(dir.str(), "APPEND.DB");
+  db::Table t(dir.str(), name);
   t.open();
   ASSERT_GE(t.recordCount(), 700u);
   int expected = 0;
@@ -250,5 +250,6 @@ void killedWriter(bool keyed) {
 
 }  // namespace
 
-TEST(ParadoxRobustness, KilledWriterLosesNoPostedRow) { killedWriter(false); }
-TEST(ParadoxRobustness, KilledWriterOfKeyedTableLosesNoPostedRow) { killedWriter(true); }
+TEST(ParadoxRobustness, KilledWriterLosesNoPostedRow) { killedWriter("APPEND.DB", false); }
+TEST(ParadoxRobustness, KilledWriterOfKeyedTableLosesNoPostedRow) { killedWriter("APPEND.DB", true); }
+TEST(DbaseRobustness, KilledWriterLosesNoPostedRow) { killedWriter("APPEND.DBF", false); }
