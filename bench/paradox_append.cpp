@@ -85,17 +85,17 @@ void appendBarePxlib(benchmark::State& state) {
     std::FILE* fp = std::fopen(file.c_str(), "w+b");
     pxdoc_t* doc = PX_new3(noError, nullptr, nullptr, nullptr, nullptr);
     auto* fields = static_cast<pxfield_t*>(std::calloc(10, sizeof(pxfield_t)));
-    const struct { const char* name; char type; int len; } spec[10] = {
+    const struct { const char* name; char type; int len; } layout[10] = {
         {"ID", pxfLong, 4},        {"ODD", pxfAlpha, 20},    {"DIL", pxfAlpha, 20},
         {"POR", pxfAlpha, 20},     {"PLOCHA", pxfNumber, 8}, {"ZASOBA", pxfNumber, 8},
         {"VYSKA", pxfNumber, 8},   {"VEK", pxfShort, 2},     {"DATUM", pxfDate, 4},
         {"PLATNY", pxfLogical, 1}};
     int recordSize = 0;
     for (int i = 0; i < 10; ++i) {
-      fields[i].px_fname = strdup(spec[i].name);
-      fields[i].px_ftype = spec[i].type;
-      fields[i].px_flen = spec[i].len;
-      recordSize += spec[i].len;
+      fields[i].px_fname = strdup(layout[i].name);
+      fields[i].px_ftype = layout[i].type;
+      fields[i].px_flen = layout[i].len;
+      recordSize += layout[i].len;
     }
     PX_create_fp(doc, fields, 10, fp, pxfFileTypNonIndexDB);
     std::string rec(static_cast<std::size_t>(recordSize), '\0');
