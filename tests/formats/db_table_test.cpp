@@ -368,14 +368,21 @@ TEST(ParadoxTable, ViewsOfOneTableShareTheirRows) {
   EXPECT_EQ(all.fieldByName("PSK").asString(), "nove");
   EXPECT_EQ(all.fieldByName("ID").asInteger(), 7);
   EXPECT_THROW(all.edit(), db::EngineError);  // this view is read-only
+  // A primary index rebuilds the file; a table opened afterwards still shares it.
+  kind10.addIndex("", "VAZBA;ID", true);
+  db::Table late(dir.str(), "Navrh.DB");
+  late.open();
+  appendRow(late, 12, 1, "d", 0);
+  EXPECT_EQ(all.recordCount(), 102u);
+  late.close();
   kind10.close();
   kind11.close();
   all.close();
   db::Table check(dir.str(), "NAVRH.DB");
   check.open();
-  EXPECT_EQ(check.recordCount(), 101u);
+  EXPECT_EQ(check.recordCount(), 102u);
   check.close();
-  EXPECT_EQ(keysThroughPxlibIndex(dir.path() / "NAVRH.DB", dir.path() / "NAVRH.PX").size(), 101u);
+  EXPECT_EQ(keysThroughPxlibIndex(dir.path() / "NAVRH.DB", dir.path() / "NAVRH.PX").size(), 102u);
 }
 
 TEST(Connection, StandardDriverPathAndRename) {

@@ -1,6 +1,4 @@
 // The driver "STANDARD": a directory of Paradox (.DB) and dBASE (.DBF) tables.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -27,11 +25,18 @@ std::string lower(std::string s) {
 
 enum class Kind { Paradox, Dbase };
 
-// Open table files of this process, by device and inode (one file under any
-// spelling of its name).
-std::map<std::pair<dev_t, ino_t>, std::weak_ptr<RowStore>>& openFiles() {
-  static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<RowStore>> files;
+// Open table files of this process, by their name on disk (lookups resolve
+// any spelling of a name to that one; a store may replace its file, so the
+// inode would not do).
+std::map<std::string, std::weak_ptr<RowStore>>& openFiles() {
+  static std::map<std::string, std::weak_ptr<RowStore>> files;
   return files;
+}
+
+std::string fileKey(const fs::path& p) {
+  std::error_code ec;
+  fs::path c = fs::weakly_canonical(p, ec);
+  return ec ? p.string() : c.string();
 }
 
 class DirectoryBackend final : public ConnectionBackend {
@@ -46,13 +51,8 @@ class DirectoryBackend final : public ConnectionBackend {
     if (!found)
       throw EngineError(EngineErrorCode::TableNotFound, (dir_ / tableName).string(),
                         "Table does not exist");
-    struct stat st {};
-    std::shared_ptr<RowStore> inner;
-    std::pair<dev_t, ino_t> key{0, 0};
-    if (::stat(found->c_str(), &st) == 0) {
-      key = {st.st_dev, st.st_ino};
-      inner = openFiles()[key].lock();
-    }
+    std::string key = fileKey(*found);
+    std::shared_ptr<RowStore> inner = openFiles()[key].lock();
     if (inner) {
       if (options.exclusive) inner->lockExclusive();
     } else {
@@ -61,7 +61,7 @@ class DirectoryBackend final : public ConnectionBackend {
       TableOpenOptions fileOptions{options.exclusive, false};
       inner = kindOf(*found) == Kind::Dbase ? openDbaseTable(*found, fileOptions)
                                             : openParadoxTable(*found, fileOptions);
-      if (key.second) openFiles()[key] = inner;
+      openFiles()[key] = inner;
     }
     return std::make_unique<SharedStore>(std::move(inner), options.readOnly);
   }
@@ -69,8 +69,7 @@ class DirectoryBackend final : public ConnectionBackend {
   void createTable(const std::string& tableName, const std::vector<FieldDef>& fields,
                    const std::vector<IndexDef>& indexes) override {
     fs::path target = locate(tableName).value_or(dir_ / withExtension(tableName));
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && !openFiles()[{st.st_dev, st.st_ino}].expired())
+    if (!openFiles()[fileKey(target)].expired())
       throw EngineError(EngineErrorCode::Locked, target.string(), "Table is open; it cannot be replaced");
     if (kindOf(target) == Kind::Dbase) {
       createDbaseTable(target, fields);
