@@ -56,7 +56,11 @@ TEST_P(SqlDatabaseTest, BoundValuesComeBackWithTheirTypes) {
   r.next();
   EXPECT_TRUE(r.eof());
   EXPECT_THROW(r.value(0), SqlError);
-  r.first();
+  r.last();
+  EXPECT_EQ(r.value(0).asInteger(), 2);
+  r.prior();
+  EXPECT_EQ(r.value(0).asInteger(), 1);
+  r.prior();
   EXPECT_EQ(r.value(0).asInteger(), 1);
   EXPECT_EQ(count(*db), 2);
 }

@@ -101,6 +101,15 @@ TEST_F(LocalSql, QueryShapes) {
       {"select e.ETAZ from ETAZ e join POROST as p on e.VAZBA = p.ID where p.POR = '2'", "01"},
       {"select ODD from POROST where ID in (select VAZBA from 'c:\\x\\ETAZ.DB' where EKOL_HOD > 10)", "5"},
       {"select substr(SKUPINA, 1, 1) from P0110.DBF where PLOCHA is null", "6"},
+      {"select SUBSTRING(SKUPINA FROM 2 FOR 2), SUBSTRING(SKUPINA FROM 2) from P0110.DBF where SKUPINA = '650'",
+       "50,50"},
+      {"select TRIM(BOTH '0' FROM SKUPINA), TRIM(LEADING '6' FROM SKUPINA), TRIM(TRAILING FROM ' x ') || '|'"
+       " from P0110.DBF where SKUPINA = '650'",
+       "65,50, x|"},
+      {"select UPPER(SUBSTRING(SKUPINA FROM 2 FOR 1)) from P0110.DBF where SKUPINA like '1_'", "A"},
+      {"select count(*) from P0110.DBF where SKUPINA like '1A%'", "0"},  // LIKE respects case
+      {"select EXTRACT(YEAR FROM '2024-03-05'), EXTRACT(month FROM '2024-03-05') from POROST where ID = 10",
+       "2024,3"},
   };
   for (const Case& c : cases) {
     SqlResult r;

@@ -243,7 +243,10 @@ SqlValue fitValue(const SqlValue& v, const LocalField& f, const std::string& tab
 // The in-memory database of one statement with the tables it names.
 class Workspace {
  public:
-  explicit Workspace(LocalTableProvider& provider) : provider_(provider), db_(":memory:") {}
+  explicit Workspace(LocalTableProvider& provider) : provider_(provider), db_(":memory:") {
+    // text comparisons of the table engines respect letter case, LIKE included
+    db_.exec("PRAGMA case_sensitive_like = ON");
+  }
 
   struct Loaded {
     std::string key;        // the provider's name
@@ -334,6 +337,137 @@ class Workspace {
   SqliteHandle db_;
   std::deque<Loaded> tables_;  // loaded tables are referred to while more are added
 };
+
+// ---- functions of the older dialect that SQLite writes differently -----
+
+std::size_t nextSignificant(const std::vector<SqlToken>& t, std::size_t i) {
+  while (i < t.size() && t[i].kind == SqlTokenKind::Space) ++i;
+  return i;
+}
+
+bool isPunct(const SqlToken& t, std::string_view p) { return t.kind == SqlTokenKind::Punct && t.text == p; }
+
+std::vector<SqlToken> translateDialect(const std::vector<SqlToken>& in);
+
+// The arguments of a call split at the given keywords (at depth 0), each translated.
+struct CallParts {
+  std::vector<std::string> keywords;  // upper case, "" for the first part
+  std::vector<std::vector<SqlToken>> parts;
+};
+
+CallParts splitCall(const std::vector<SqlToken>& inner, std::initializer_list<std::string_view> words) {
+  CallParts out{{""}, {{}}};
+  int depth = 0;
+  for (const SqlToken& t : inner) {
+    if (isPunct(t, "(")) ++depth;
+    if (isPunct(t, ")")) --depth;
+    bool split = false;
+    if (depth == 0 && t.kind == SqlTokenKind::Word) {
+      for (std::string_view w : words) {
+        if (sqlWordIs(t, w)) split = true;
+      }
+    }
+    if (split) {
+      out.keywords.push_back(upper(t.text));
+      out.parts.emplace_back();
+    } else {
+      out.parts.back().push_back(t);
+    }
+  }
+  for (auto& part : out.parts) part = translateDialect(part);
+  return out;
+}
+
+bool blank(const std::vector<SqlToken>& part) {
+  return std::all_of(part.begin(), part.end(), [](const SqlToken& t) { return t.kind == SqlTokenKind::Space; });
+}
+
+void append(std::vector<SqlToken>& out, const std::vector<SqlToken>& part) { out.insert(out.end(), part.begin(), part.end()); }
+void append(std::vector<SqlToken>& out, SqlTokenKind kind, std::string text) { out.push_back({kind, std::move(text)}); }
+
+// SUBSTRING(x FROM a FOR b) → substr(x, a, b); TRIM(LEADING c FROM x) → ltrim(x, c);
+// EXTRACT(YEAR FROM d) → the year as an integer. Other calls stay as written.
+bool translateCall(const std::string& name, const std::vector<SqlToken>& inner, std::vector<SqlToken>& out) {
+  if (name == "SUBSTRING") {
+    CallParts c = splitCall(inner, {"FROM", "FOR"});
+    if (c.parts.size() < 2 || c.keywords[1] != "FROM" || (c.parts.size() == 3 && c.keywords[2] != "FOR") ||
+        c.parts.size() > 3)
+      return false;
+    append(out, SqlTokenKind::Word, "substr");
+    append(out, SqlTokenKind::Punct, "(");
+    for (std::size_t i = 0; i < c.parts.size(); ++i) {
+      if (i) append(out, SqlTokenKind::Punct, ",");
+      append(out, c.parts[i]);
+    }
+    append(out, SqlTokenKind::Punct, ")");
+    return true;
+  }
+  if (name == "TRIM") {
+    CallParts c = splitCall(inner, {"FROM"});
+    if (c.parts.size() != 2) return false;
+    std::vector<SqlToken> what = c.parts[0];
+    std::string function = "trim";
+    const std::size_t first = nextSignificant(what, 0);
+    if (first < what.size()) {
+      if (sqlWordIs(what[first], "LEADING")) function = "ltrim";
+      if (sqlWordIs(what[first], "TRAILING")) function = "rtrim";
+      if (function != "trim" || sqlWordIs(what[first], "BOTH")) what.erase(what.begin(), what.begin() + first + 1);
+    }
+    append(out, SqlTokenKind::Word, function);
+    append(out, SqlTokenKind::Punct, "(");
+    append(out, c.parts[1]);
+    if (!blank(what)) {
+      append(out, SqlTokenKind::Punct, ",");
+      append(out, what);
+    }
+    append(out, SqlTokenKind::Punct, ")");
+    return true;
+  }
+  if (name == "EXTRACT") {
+    CallParts c = splitCall(inner, {"FROM"});
+    if (c.parts.size() != 2) return false;
+    const std::size_t f = nextSignificant(c.parts[0], 0);
+    if (f >= c.parts[0].size()) return false;
+    static const std::pair<std::string_view, std::string_view> formats[] = {
+        {"YEAR", "%Y"}, {"MONTH", "%m"}, {"DAY", "%d"}, {"HOUR", "%H"}, {"MINUTE", "%M"}, {"SECOND", "%S"}};
+    for (auto [unit, format] : formats) {
+      if (!sqlWordIs(c.parts[0][f], unit)) continue;
+      append(out, tokenizeSql("CAST(strftime('" + std::string(format) + "', "));
+      append(out, c.parts[1]);
+      append(out, tokenizeSql(") AS INTEGER)"));
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+std::vector<SqlToken> translateDialect(const std::vector<SqlToken>& in) {
+  std::vector<SqlToken> out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const SqlToken& t = in[i];
+    const std::size_t open = nextSignificant(in, i + 1);
+    if (t.kind == SqlTokenKind::Word && open < in.size() && isPunct(in[open], "(") &&
+        (sqlWordIs(t, "SUBSTRING") || sqlWordIs(t, "TRIM") || sqlWordIs(t, "EXTRACT"))) {
+      int depth = 0;
+      std::size_t close = open;
+      for (; close < in.size(); ++close) {
+        if (isPunct(in[close], "(")) ++depth;
+        if (isPunct(in[close], ")") && --depth == 0) break;
+      }
+      if (close < in.size()) {
+        const std::vector<SqlToken> inner(in.begin() + static_cast<std::ptrdiff_t>(open) + 1,
+                                          in.begin() + static_cast<std::ptrdiff_t>(close));
+        if (translateCall(upper(t.text), inner, out)) {
+          i = close;
+          continue;
+        }
+      }
+    }
+    out.push_back(t);
+  }
+  return out;
+}
 
 std::vector<SqlToken> withoutTrailingSemicolons(std::vector<SqlToken> tokens) {
   while (!tokens.empty() && (tokens.back().kind == SqlTokenKind::Space ||
@@ -475,7 +609,7 @@ LocalField localFieldFromSqlType(const std::string& name, const std::string& typ
 }
 
 SqlResult LocalSqlEngine::query(std::string_view sql, const SqlParameters& params) {
-  const std::vector<SqlToken> tokens = withoutTrailingSemicolons(tokenizeSql(sql));
+  const std::vector<SqlToken> tokens = translateDialect(withoutTrailingSemicolons(tokenizeSql(sql)));
   const Cursor c(tokens);
   if (classify(c) != Kind::Select) throw SqlError("Only a SELECT statement returns rows: " + c.near(0));
   std::vector<SqlToken> rewritten = tokens;
@@ -499,9 +633,11 @@ std::int64_t LocalSqlEngine::execute(std::string_view sql, const SqlParameters& 
     query(sql, params);
     return 0;
   }
-  std::vector<SqlToken> rewritten = tokens;
+  const std::vector<SqlToken> translated = translateDialect(tokens);
+  const Cursor tc(translated);
+  std::vector<SqlToken> rewritten = translated;
   Workspace ws(provider_);
-  const std::vector<TableRef> refs = findTables(c, kind);
+  const std::vector<TableRef> refs = findTables(tc, kind);
   std::vector<const Workspace::Loaded*> loaded;
   for (const TableRef& ref : refs) {
     loaded.push_back(&ws.load(ref.reference));
@@ -509,7 +645,7 @@ std::int64_t LocalSqlEngine::execute(std::string_view sql, const SqlParameters& 
     for (std::size_t i = ref.first + 1; i <= ref.last; ++i) rewritten[i] = {SqlTokenKind::Space, ""};
   }
   // "DELETE table" is read as "DELETE FROM table"
-  if (kind == Kind::Delete && !c.word(1, "FROM")) rewritten[c.index(0)].text += " FROM";
+  if (kind == Kind::Delete && !tc.word(1, "FROM")) rewritten[tc.index(0)].text += " FROM";
   const BoundSql bound = bindPlaceholders(rewritten, params, PlaceholderStyle::Question);
   SqliteStatement stmt(ws.db(), bound.text);
   stmt.bind(bound.values);

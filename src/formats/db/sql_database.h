@@ -87,6 +87,11 @@ class SqlResult {
   void next() {
     if (row_ < rows_.size()) ++row_;
   }
+  void prior() {
+    if (row_ > 0) --row_;
+  }
+  // The last row (eof when there is none).
+  void last() { row_ = rows_.empty() ? 0 : rows_.size() - 1; }
   bool eof() const { return row_ >= rows_.size(); }
 
   // Values of the current row; reading at eof or a missing column raises SqlError.
