@@ -53,7 +53,10 @@ std::string text(const std::vector<std::vector<SqlValue>>& rows) {
   std::string out;
   for (const auto& row : rows) {
     if (!out.empty()) out += ';';
-    for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + (row[i].isNull() ? "~" : row[i].asText());
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i) out += ',';
+      out += row[i].isNull() ? std::string("~") : row[i].asText();
+    }
   }
   return out;
 }

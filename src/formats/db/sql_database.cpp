@@ -218,29 +218,14 @@ void SqlDatabase::beforeStatement() {
   }
 }
 
-// Inside a transaction every statement runs under a savepoint, so a refused
-// statement undoes only itself and the transaction goes on (PostgreSQL would
-// otherwise refuse everything up to the rollback).
 template <class Run>
-auto SqlDatabase::guarded(Run run) -> decltype(run()) {
+auto SqlDatabase::guarded(Run run) -> decltype(run(false)) {
   beforeStatement();
-  if (!inTransaction_) return run();
-  backendCommand("SAVEPOINT lestra_statement");
   try {
-    auto result = run();
-    backendCommand("RELEASE SAVEPOINT lestra_statement");
-    return result;
+    return run(inTransaction_);
   } catch (const SqlError&) {
-    if (backendStillInTransaction()) {
-      try {
-        backendCommand("ROLLBACK TO SAVEPOINT lestra_statement");
-        backendCommand("RELEASE SAVEPOINT lestra_statement");
-      } catch (const SqlError&) {
-        // the original error is the one worth reporting
-      }
-    } else {
-      inTransaction_ = explicitTransaction_ = false;
-    }
+    // some failures end the whole transaction on the server
+    if (inTransaction_ && !backendStillInTransaction()) inTransaction_ = explicitTransaction_ = false;
     throw;
   }
 }
@@ -248,13 +233,13 @@ auto SqlDatabase::guarded(Run run) -> decltype(run()) {
 std::int64_t SqlDatabase::execute(std::string_view sql, const SqlParameters& params) {
   requireOpen();
   const Bound statement = bind(sql, params);
-  return guarded([&] { return backendExecute(statement); });
+  return guarded([&](bool savepoint) { return backendExecute(statement, savepoint); });
 }
 
 SqlResult SqlDatabase::query(std::string_view sql, const SqlParameters& params) {
   requireOpen();
   const Bound statement = bind(sql, params);
-  return guarded([&] { return backendQuery(statement); });
+  return guarded([&](bool savepoint) { return backendQuery(statement, savepoint); });
 }
 
 void SqlDatabase::startTransaction() {
@@ -319,18 +304,22 @@ class SqliteDatabase final : public SqlDatabase {
     return {std::move(b.text), std::move(b.values)};
   }
 
-  std::int64_t backendExecute(const Bound& statement) override {
-    SqliteStatement stmt(handle_.get(), statement.text);
-    stmt.bind(statement.values);
-    while (stmt.step()) {
-    }
-    return stmt.columnCount() > 0 ? 0 : sqlite3_changes64(handle_.get());
+  std::int64_t backendExecute(const Bound& statement, bool savepoint) override {
+    return underSavepoint(savepoint, [&] {
+      SqliteStatement stmt(handle_.get(), statement.text);
+      stmt.bind(statement.values);
+      while (stmt.step()) {
+      }
+      return stmt.columnCount() > 0 ? std::int64_t{0} : std::int64_t{sqlite3_changes64(handle_.get())};
+    });
   }
 
-  SqlResult backendQuery(const Bound& statement) override {
-    SqliteStatement stmt(handle_.get(), statement.text);
-    stmt.bind(statement.values);
-    return stmt.collect();
+  SqlResult backendQuery(const Bound& statement, bool savepoint) override {
+    return underSavepoint(savepoint, [&] {
+      SqliteStatement stmt(handle_.get(), statement.text);
+      stmt.bind(statement.values);
+      return stmt.collect();
+    });
   }
 
   void backendCommand(const std::string& sql) override { handle_.exec(sql); }
@@ -340,6 +329,26 @@ class SqliteDatabase final : public SqlDatabase {
   }
 
  private:
+  template <class Run>
+  auto underSavepoint(bool savepoint, Run run) -> decltype(run()) {
+    if (!savepoint) return run();
+    handle_.exec("SAVEPOINT lestra_statement");
+    try {
+      auto result = run();
+      handle_.exec("RELEASE SAVEPOINT lestra_statement");
+      return result;
+    } catch (const SqlError&) {
+      if (backendStillInTransaction()) {
+        try {
+          handle_.exec("ROLLBACK TO SAVEPOINT lestra_statement; RELEASE SAVEPOINT lestra_statement");
+        } catch (const SqlError&) {
+          // the statement's own error is the one to report
+        }
+      }
+      throw;
+    }
+  }
+
   SqliteHandle handle_;
 };
 
@@ -404,14 +413,14 @@ class PostgresDatabase final : public SqlDatabase {
     return {std::move(b.text), std::move(b.values)};
   }
 
-  std::int64_t backendExecute(const Bound& statement) override {
-    PgResult r = run(statement);
+  std::int64_t backendExecute(const Bound& statement, bool savepoint) override {
+    PgResult r = savepoint ? runUnderSavepoint(statement) : run(statement);
     const char* tuples = PQcmdTuples(r.get());
     return tuples && *tuples ? std::stoll(tuples) : 0;
   }
 
-  SqlResult backendQuery(const Bound& statement) override {
-    PgResult r = run(statement);
+  SqlResult backendQuery(const Bound& statement, bool savepoint) override {
+    PgResult r = savepoint ? runUnderSavepoint(statement) : run(statement);
     const int nColumns = PQnfields(r.get());
     const int nRows = PQntuples(r.get());
     std::vector<SqlColumn> columns;
@@ -464,28 +473,72 @@ class PostgresDatabase final : public SqlDatabase {
     }
   }
 
-  PgResult run(const Bound& statement) {
+  struct ParamTexts {
     std::vector<std::string> texts;
-    texts.reserve(statement.values.size());
     std::vector<const char*> values;
-    for (const SqlValue& v : statement.values) {
-      if (v.isNull()) {
-        texts.emplace_back();
-        values.push_back(nullptr);
-      } else {
+    explicit ParamTexts(const std::vector<SqlValue>& bound) {
+      texts.reserve(bound.size());
+      for (const SqlValue& v : bound) {
         texts.push_back(v.asText());
-        values.push_back(texts.back().c_str());
+        values.push_back(v.isNull() ? nullptr : texts.back().c_str());
       }
     }
-    PgResult r(PQexecParams(conn_, statement.text.c_str(), static_cast<int>(values.size()), nullptr,
-                            values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      std::string message = trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_));
-      const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
-      if (PQstatus(conn_) != CONNECTION_OK) backendDisconnect();
-      throw SqlError(message.empty() ? "PostgreSQL refused the statement" : message, state ? state : "");
+  };
+
+  [[noreturn]] void fail(const PGresult* r) {
+    std::string message = trimmed(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_));
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string sqlState = state ? state : "";
+    if (PQstatus(conn_) != CONNECTION_OK) backendDisconnect();
+    throw SqlError(message.empty() ? "PostgreSQL refused the statement" : message, sqlState);
+  }
+
+  static bool succeeded(const PGresult* r) {
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+  }
+
+  // SAVEPOINT, the statement and RELEASE go to the server in one round trip.
+  PgResult runUnderSavepoint(const Bound& statement) {
+    const ParamTexts params(statement.values);
+    if (PQenterPipelineMode(conn_) != 1) fail(nullptr);
+    const bool sent =
+        PQsendQueryParams(conn_, "SAVEPOINT lestra_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+        PQsendQueryParams(conn_, statement.text.c_str(), static_cast<int>(params.values.size()), nullptr,
+                          params.values.data(), nullptr, nullptr, 0) == 1 &&
+        PQsendQueryParams(conn_, "RELEASE SAVEPOINT lestra_statement", 0, nullptr, nullptr, nullptr, nullptr,
+                          0) == 1 &&
+        PQpipelineSync(conn_) == 1;
+    PgResult results[3];
+    if (sent) {
+      for (PgResult& r : results) {
+        r.reset(PQgetResult(conn_));
+        while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);  // up to the end of this command
+      }
+      while (PGresult* r = PQgetResult(conn_)) {  // the sync point
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync) break;
+      }
     }
+    PQexitPipelineMode(conn_);
+    if (!sent) fail(nullptr);
+    if (!succeeded(results[0].get())) fail(results[0].get());
+    if (!succeeded(results[1].get())) {
+      if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        PgResult undo(PQexec(conn_, "ROLLBACK TO SAVEPOINT lestra_statement; RELEASE SAVEPOINT lestra_statement"));
+      }
+      fail(results[1].get());
+    }
+    if (!succeeded(results[2].get())) fail(results[2].get());
+    return std::move(results[1]);
+  }
+
+  PgResult run(const Bound& statement) {
+    const ParamTexts params(statement.values);
+    PgResult r(PQexecParams(conn_, statement.text.c_str(), static_cast<int>(params.values.size()), nullptr,
+                            params.values.data(), nullptr, nullptr, 0));
+    if (!succeeded(r.get())) fail(r.get());
     return r;
   }
 

@@ -170,8 +170,10 @@ class SqlDatabase {
   virtual void backendConnect() = 0;
   virtual void backendDisconnect() = 0;
   virtual Bound bind(std::string_view sql, const SqlParameters& params) const = 0;
-  virtual std::int64_t backendExecute(const Bound& statement) = 0;
-  virtual SqlResult backendQuery(const Bound& statement) = 0;
+  // With savepoint set (inside a transaction) the statement runs under a savepoint
+  // and a refused statement undoes only itself: the transaction goes on.
+  virtual std::int64_t backendExecute(const Bound& statement, bool savepoint) = 0;
+  virtual SqlResult backendQuery(const Bound& statement, bool savepoint) = 0;
   // A statement without parameters (transaction control).
   virtual void backendCommand(const std::string& sql) = 0;
   // False when the server ended the transaction on its own after an error.
@@ -181,7 +183,7 @@ class SqlDatabase {
   void requireOpen() const;
   void beforeStatement();
   template <class Run>
-  auto guarded(Run run) -> decltype(run());
+  auto guarded(Run run) -> decltype(run(false));
 
   SqlTarget target_;
   SqlOptions options_;

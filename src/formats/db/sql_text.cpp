@@ -138,7 +138,9 @@ BoundSql bindPlaceholders(const std::vector<SqlToken>& tokens, const SqlParamete
   BoundSql bound;
   std::size_t nextPositional = 0;
   auto placeholder = [&](std::size_t number) {
-    return (style == PlaceholderStyle::Dollar ? "$" : "?") + std::to_string(number);
+    std::string text(1, style == PlaceholderStyle::Dollar ? '$' : '?');
+    text += std::to_string(number);
+    return text;
   };
   const SqlToken* prev = nullptr;
   for (const SqlToken& t : tokens) {
