@@ -1,10 +1,15 @@
 #include "formats/db/sql_aliases.h"
 
+#include <cstdlib>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <map>
+
+#include "platform/home.h"
 
 namespace lestra::formats::db {
 namespace {
@@ -57,6 +62,28 @@ TEST(SqlAliases, DefaultFileIsAWorkingDatabase) {
   }
   EXPECT_TRUE(std::filesystem::exists(home / "sub" / "LCR.sqlite"));
   std::filesystem::remove_all(home);
+}
+
+TEST(SqlAliases, ReadFromTheLestraHome) {
+  const auto dir = std::filesystem::temp_directory_path() / ("lestra_alias_home_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "home");
+  std::filesystem::create_directories(dir / "data");
+  ::setenv("LESTRA_DATA_DIR", (dir / "data").c_str(), 1);
+  platform::resetHomeForTests();
+  platform::setHomeOverride(dir / "home");
+  std::ofstream(dir / "home" / "Lestra.INI") << "[Aliases]\r\nlhp = sqlite:idc\\LHP.sqlite\r\n";
+
+  EXPECT_EQ(resolveSqlAlias("LHP"), "sqlite:" + (dir / "home" / "idc" / "LHP.sqlite").string());
+  EXPECT_EQ(resolveSqlAlias("LCR"), "sqlite:" + (dir / "home" / "LCR.sqlite").string());
+  auto db = connectSqlAlias("LHP");
+  db->execute("CREATE TABLE LHC (LHC_KOD INTEGER)");
+  db.reset();
+  EXPECT_TRUE(std::filesystem::exists(dir / "home" / "idc" / "LHP.sqlite"));
+
+  platform::resetHomeForTests();
+  ::unsetenv("LESTRA_DATA_DIR");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
