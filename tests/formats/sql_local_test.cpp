@@ -175,6 +175,33 @@ TEST_F(LocalSql, AutoIncrementNumbersNewRows) {
   EXPECT_EQ(text(p.tables["LOG.DB"].rows), "1,a;4,b;5,c;6,d");
 }
 
+TEST_F(LocalSql, DatesTimesAndLogicalsAreWrittenInTheirForm) {
+  p.add("LHC.DB", {{"ID", F::Long}, {"KU_DATUM", F::Date}, {"CAS", F::Time}, {"ZMENA", F::Timestamp},
+                   {"PLATNY", F::Logical}},
+        {{1, "2001-03-05", "08:00:00", SqlValue(), 0}});
+  struct Case {
+    const char* set;
+    const char* row;
+  } cases[] = {
+      {"KU_DATUM = '5.3.2002'", "1,2002-03-05,08:00:00,~,0"},
+      {"KU_DATUM = '12/31/1999'", "1,1999-12-31,08:00:00,~,0"},
+      {"KU_DATUM = '2000-02-29', CAS = '7:05'", "1,2000-02-29,07:05:00,~,0"},
+      {"ZMENA = '2024-01-02 13:14:15', PLATNY = TRUE", "1,2000-02-29,07:05:00,2024-01-02 13:14:15,1"},
+      {"ZMENA = '2.1.2024', PLATNY = 'F'", "1,2000-02-29,07:05:00,2024-01-02 00:00:00,0"},
+  };
+  for (const Case& c : cases) {
+    engine.execute(std::string("UPDATE LHC SET ") + c.set);
+    EXPECT_EQ(text(p.tables["LHC.DB"].rows), c.row) << c.set;
+  }
+  for (const char* bad : {"KU_DATUM = '2001-02-29'", "KU_DATUM = '31.4.2001'", "KU_DATUM = 'zítra'", "CAS = '24:00'",
+                          "ZMENA = '2001-01-01 x'", "PLATNY = 'ANO'"}) {
+    EXPECT_THROW(engine.execute(std::string("UPDATE LHC SET ") + bad), SqlError) << bad;
+  }
+  EXPECT_EQ(engine.query("select ID from LHC where KU_DATUM < '2001-01-01' and EXTRACT(MONTH FROM KU_DATUM) = 2")
+                .rowCount(),
+            1u);
+}
+
 TEST_F(LocalSql, ValuesThatDoNotFitAreRefusedAndNothingIsWritten) {
   const char* bad[] = {
       "UPDATE ETAZ SET STR_VRS = 'abcd'",             // 4 characters into CHAR(3)

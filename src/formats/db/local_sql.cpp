@@ -198,6 +198,61 @@ bool floating(LocalFieldType type) {
   return type == LocalFieldType::Number || type == LocalFieldType::Money || type == LocalFieldType::Bcd;
 }
 
+// Digits of a date or time part; -1 when the part is not 1 to 4 digits.
+int digitsOf(std::string_view s) {
+  if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string_view::npos) return -1;
+  return std::stoi(std::string(s));
+}
+
+std::vector<std::string_view> splitAt(std::string_view s, char sep) {
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = s.find(sep, from);
+    parts.push_back(s.substr(from, at - from));
+    if (at == std::string_view::npos) return parts;
+    from = at + 1;
+  }
+}
+
+std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+// "YYYY-MM-DD", "D.M.YYYY" or "M/D/YYYY" as "YYYY-MM-DD"; nullopt when no valid date.
+std::optional<std::string> isoDate(std::string_view s) {
+  int y = -1, m = -1, d = -1;
+  if (auto p = splitAt(s, '-'); p.size() == 3 && p[0].size() == 4) {
+    y = digitsOf(p[0]), m = digitsOf(p[1]), d = digitsOf(p[2]);
+  } else if (auto p = splitAt(s, '.'); p.size() == 3) {
+    d = digitsOf(p[0]), m = digitsOf(p[1]), y = digitsOf(p[2]);
+  } else if (auto p = splitAt(s, '/'); p.size() == 3) {
+    m = digitsOf(p[0]), d = digitsOf(p[1]), y = digitsOf(p[2]);
+  }
+  static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > days[m - 1]) return std::nullopt;
+  if (m == 2 && d == 29 && !(y % 4 == 0 && (y % 100 != 0 || y % 400 == 0))) return std::nullopt;
+  std::string year = std::to_string(y);
+  year.insert(0, 4 - std::min<std::size_t>(4, year.size()), '0');
+  return year + "-" + twoDigits(m) + "-" + twoDigits(d);
+}
+
+// "H:MM[:SS]" as "HH:MM:SS".
+std::optional<std::string> isoTime(std::string_view s) {
+  auto p = splitAt(s, ':');
+  if (p.size() < 2 || p.size() > 3) return std::nullopt;
+  const int h = digitsOf(p[0]), m = digitsOf(p[1]), sec = p.size() == 3 ? digitsOf(p[2]) : 0;
+  if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return std::nullopt;
+  return twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(sec);
+}
+
+std::optional<std::string> isoTimestamp(std::string_view s) {
+  const std::size_t blank = s.find_first_of(" T");
+  auto date = isoDate(s.substr(0, blank));
+  if (!date) return std::nullopt;
+  if (blank == std::string_view::npos) return *date + " 00:00:00";
+  auto time = isoTime(s.substr(blank + 1));
+  if (!time) return std::nullopt;
+  return *date + " " + *time;
+}
+
 // A value from SQLite in the representation of its field; raises SqlError when
 // it does not fit, so that nothing is written.
 SqlValue fitValue(const SqlValue& v, const LocalField& f, const std::string& table, std::size_t row) {
@@ -207,8 +262,11 @@ SqlValue fitValue(const SqlValue& v, const LocalField& f, const std::string& tab
   };
   if (integral(f.type)) {
     std::int64_t i = 0;
+    const std::string word = v.type() == SqlType::Text ? upper(v.asText()) : std::string();
     if (v.type() == SqlType::Integer) {
       i = v.asInteger();
+    } else if (f.type == LocalFieldType::Logical && (word == "TRUE" || word == "T" || word == "FALSE" || word == "F")) {
+      i = word[0] == 'T' ? 1 : 0;
     } else {
       double d = 0;
       try {
@@ -234,6 +292,13 @@ SqlValue fitValue(const SqlValue& v, const LocalField& f, const std::string& tab
     }
   }
   std::string text = v.asText();
+  if (f.type == LocalFieldType::Date || f.type == LocalFieldType::Time || f.type == LocalFieldType::Timestamp) {
+    const auto iso = f.type == LocalFieldType::Date   ? isoDate(text)
+                     : f.type == LocalFieldType::Time ? isoTime(text)
+                                                      : isoTimestamp(text);
+    if (!iso) throw fail("'" + text + "' is not a valid " + (f.type == LocalFieldType::Time ? "time" : "date"));
+    return SqlValue(*iso);
+  }
   if (f.type == LocalFieldType::Alpha && f.size > 0 && utf8Length(text) > static_cast<std::size_t>(f.size)) {
     throw fail("'" + text + "' is longer than " + std::to_string(f.size) + " characters");
   }
