@@ -214,7 +214,11 @@ std::vector<std::string_view> splitAt(std::string_view s, char sep) {
   }
 }
 
-std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string twoDigits(int v) {
+  std::string out = std::to_string(v);
+  if (out.size() < 2) out.insert(out.begin(), '0');
+  return out;
+}
 
 // "YYYY-MM-DD", "D.M.YYYY" or "M/D/YYYY" as "YYYY-MM-DD"; nullopt when no valid date.
 std::optional<std::string> isoDate(std::string_view s) {
