@@ -144,6 +144,14 @@ TEST_P(SqlDatabaseTest, NoAutoCommitKeepsEverythingUntilCommit) {
   EXPECT_EQ(count(*other), 2);
 }
 
+TEST_P(SqlDatabaseTest, ConfiguredUserWinsOverTheProgramsParameterLines) {
+  // the LCR module always passes these lines; the test server has no such user
+  const SqlOptions options =
+      sqlOptionsFromParameterLines({"SQLPASSTHRU MODE=SHARED NOAUTOCOMMIT", "USER NAME=LCR", "PASSWORD=XQJ"});
+  auto db = withTable(options);
+  EXPECT_EQ(count(*db), 0);
+}
+
 TEST_P(SqlDatabaseTest, RefusedStatementUndoesOnlyItselfInsideATransaction) {
   auto db = withTable();
   db->startTransaction();

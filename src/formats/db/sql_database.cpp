@@ -365,6 +365,20 @@ std::string trimmed(const char* message) { return std::string(trim(message ? mes
 constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
               kNumeric = 1700;
 
+// Whether a libpq connection string sets the keyword.
+bool conninfoNames(const std::string& conninfo, std::string_view keyword) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  PQfreemem(error);
+  if (!options) return false;
+  bool found = false;
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (keyword == o->keyword && o->val && *o->val) found = true;
+  }
+  PQconninfoFree(options);
+  return found;
+}
+
 class PostgresDatabase final : public SqlDatabase {
  public:
   PostgresDatabase(SqlTarget target, SqlOptions options) : SqlDatabase(std::move(target), std::move(options)) {}
@@ -381,11 +395,14 @@ class PostgresDatabase final : public SqlDatabase {
   void backendConnect() override {
     std::vector<const char*> keys{"dbname", "client_encoding", "connect_timeout"};
     std::vector<const char*> values{target().target.c_str(), "UTF8", "10"};
-    if (!options().user.empty()) {
+    // A user named in the configured connection string wins over the program's own
+    // parameter lines: the string is what the site set up.
+    const bool ownUser = conninfoNames(target().target, "user");
+    if (!options().user.empty() && !ownUser) {
       keys.push_back("user");
       values.push_back(options().user.c_str());
     }
-    if (!options().password.empty()) {
+    if (!options().password.empty() && !ownUser && !conninfoNames(target().target, "password")) {
       keys.push_back("password");
       values.push_back(options().password.c_str());
     }
