@@ -274,6 +274,45 @@ TEST_F(LocalSql, WideningATextFieldKeepsItsValues) {
   EXPECT_EQ(text(t.rows), "1,1,louka;2,2,~;3,3," + std::string(40, 'z'));
 }
 
+// Damaged statements (cut, bytes flipped, pieces repeated) give SqlError or run;
+// they never crash and never write a table that does not fit its layout.
+TEST_F(LocalSql, DamagedStatementsNeverCrash) {
+  const std::string statements[] = {
+      "Select * from 'c:\\g\\P0110.dbf' where ((ODDELENI='5')and(DILEC='a')) ORDER BY DILEC,POROST ;",
+      "select ODDELENI, sum(plocha) as Pl from P0110.DBF where (ODDELENI=5) group by ODDELENI order by Pl desc",
+      "update 'c:\\x\\ETAZ.DB' set STR_VRS=EKOL_HOD where ID in (select ID from POROST)",
+      "ALTER TABLE 'ETAZ.DB' ADD X CHAR(12), DROP COLUMN STR_VRS, ADD Y NUMERIC(8,2)",
+      "INSERT into ETAZ (ID, ETAZ) VALUES (:ridId, SUBSTRING('abc' FROM 2 FOR 1))",
+      "DELETE FROM \"ETAZ.DB\" WHERE TRIM(LEADING '0' FROM ETAZ) = '1'",
+  };
+  const std::string alphabet = "'\"(),;:?.*=<> -/\\aZ09";
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  const auto fields = p.tables["ETAZ.DB"].fields;
+  for (int round = 0; round < 3000; ++round) {
+    std::string sql = statements[next(std::size(statements))];
+    for (unsigned edits = 1 + next(3); edits > 0 && !sql.empty(); --edits) {
+      const std::size_t at = next(static_cast<unsigned>(sql.size()));
+      switch (next(4)) {
+        case 0: sql.erase(at, 1 + next(6)); break;
+        case 1: sql[at] = alphabet[next(static_cast<unsigned>(alphabet.size()))]; break;
+        case 2: sql.insert(at, sql.substr(next(static_cast<unsigned>(sql.size())), next(8))); break;
+        default: sql.resize(at); break;
+      }
+    }
+    try {
+      engine.execute(sql, SqlParameters().set("ridId", 99));
+    } catch (const SqlError&) {
+    }
+    for (const auto& [name, t] : p.tables) {
+      for (const auto& row : t.rows) ASSERT_EQ(row.size(), t.fields.size()) << name << " after " << sql;
+    }
+  }
+}
+
 TEST(LocalFieldType, FromSqlType) {
   struct Case {
     const char* type;
