@@ -100,6 +100,8 @@ TEST_F(LocalSql, QueryShapes) {
        "5,a,1,1a,2.5,7,b,2;5,a,1,2,1.25,7,b,2;5,a,1,650,~,8,a,1;5,a,2,1,0.5,7,c,1"},
       {"Select count(*) from \"P0110.DBF\" WHERE (ODDELENI=6)", "1"},
       {"select count(*) from P0110.dbf", "5"},
+      {"select DILEC, count(*) from P0110.DBF group by DILEC having count(*) > 1", "a,4"},
+      {"select min(PLOCHA), max(PLOCHA), avg(ODDELENI) from P0110.DBF", "0.5,4,5.2"},
       {"select ETAZ.ETAZ, POROST.ODD from ETAZ, POROST where ETAZ.VAZBA = POROST.ID order by 2, 1", "01,5;02,5;01,6"},
       {"select e.ETAZ from ETAZ e join POROST as p on e.VAZBA = p.ID where p.POR = '2'", "01"},
       {"select ODD from POROST where ID in (select VAZBA from 'c:\\x\\ETAZ.DB' where EKOL_HOD > 10)", "5"},
