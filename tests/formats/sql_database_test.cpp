@@ -89,6 +89,8 @@ TEST_P(SqlDatabaseTest, RowsAffected) {
   EXPECT_EQ(db->execute("DELETE FROM stand WHERE id = 99"), 0);
   EXPECT_EQ(db->execute("DELETE FROM stand WHERE name IS NULL"), 2);
   EXPECT_EQ(count(*db), 3);
+  EXPECT_EQ(db->execute("SELECT * FROM stand"), 0);
+  EXPECT_EQ(db->execute("UPDATE stand SET area = 0 RETURNING id"), 3);
 }
 
 TEST_P(SqlDatabaseTest, ServerErrorTextReachesTheCaller) {

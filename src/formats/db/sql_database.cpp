@@ -310,7 +310,7 @@ class SqliteDatabase final : public SqlDatabase {
       stmt.bind(statement.values);
       while (stmt.step()) {
       }
-      return stmt.columnCount() > 0 ? std::int64_t{0} : std::int64_t{sqlite3_changes64(handle_.get())};
+      return stmt.readOnly() ? std::int64_t{0} : std::int64_t{sqlite3_changes64(handle_.get())};
     });
   }
 
@@ -432,6 +432,8 @@ class PostgresDatabase final : public SqlDatabase {
 
   std::int64_t backendExecute(const Bound& statement, bool savepoint) override {
     PgResult r = savepoint ? runUnderSavepoint(statement) : run(statement);
+    // a SELECT reports the rows it found, which are not rows changed
+    if (std::string_view(PQcmdStatus(r.get())).starts_with("SELECT")) return 0;
     const char* tuples = PQcmdTuples(r.get());
     return tuples && *tuples ? std::stoll(tuples) : 0;
   }

@@ -128,6 +128,8 @@ void SqliteStatement::reset() {
 
 int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }
 
+bool SqliteStatement::readOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }
+
 std::string SqliteStatement::columnName(int i) const {
   const char* name = sqlite3_column_name(stmt_, i);
   return name ? name : "";

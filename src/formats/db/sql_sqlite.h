@@ -48,6 +48,8 @@ class SqliteStatement {
   void reset();
 
   int columnCount() const;
+  // True for a statement that changes nothing (SELECT).
+  bool readOnly() const;
   std::string columnName(int i) const;
   // The column's declared type, or the type of the value in the current row.
   SqlType declaredType(int i) const;
