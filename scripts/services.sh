@@ -4,7 +4,18 @@
 #   services_down  stop it and remove the folder
 # By hand: source scripts/services.sh; services_up; ctest ...; services_down
 
-LESTRA_PG_BIN=${LESTRA_PG_BIN:-/usr/lib/postgresql/15/bin}
+# PostgreSQL 15 of Debian 12; another installed version will do as well.
+if [ -z "${LESTRA_PG_BIN:-}" ]; then
+  LESTRA_PG_BIN=/usr/lib/postgresql/15/bin
+  if [ ! -x "$LESTRA_PG_BIN/initdb" ]; then
+    for _v in $(ls /usr/lib/postgresql 2>/dev/null | sort -rn); do
+      if [ -x "/usr/lib/postgresql/$_v/bin/initdb" ]; then
+        LESTRA_PG_BIN=/usr/lib/postgresql/$_v/bin
+        break
+      fi
+    done
+  fi
+fi
 
 _lestra_pg_as_owner() {
   # initdb and the server refuse to run as root
