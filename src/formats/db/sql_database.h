@@ -153,9 +153,14 @@ class SqlDatabase {
   // Runs one statement that returns rows.
   SqlResult query(std::string_view sql, const SqlParameters& params = {});
 
+  // Begins a transaction; SqlError when one was already started. Without autocommit
+  // it takes over the transaction that the first statement began by itself.
   void startTransaction();
+  // SqlError when no transaction is open, except without autocommit, where there
+  // is then simply nothing to commit or roll back.
   void commit();
   void rollback();
+  // True while changes wait for commit (also a transaction begun by itself).
   bool inTransaction() const { return inTransaction_; }
 
  protected:
