@@ -2,7 +2,10 @@
 #include "framework/class_registry.h"
 #include "framework/dynamic_properties.h"
 #include "framework/message.h"
+#include "framework/string_list.h"
+#include "framework/system_elements.h"
 #include "framework/system_register.h"
+#include "framework/value_elements.h"
 #include "framework/world.h"
 
 namespace lestra::framework {
@@ -38,6 +41,22 @@ void RegisterFrameworkClasses(TNemorClasses& r) {
   r.AddClass(TElementModel::StaticClass());
   r.AddClass(TPropertyModel::StaticClass());
   r.AddClass(TToolModel::StaticClass());
+  // Values and string lists.
+  r.AddClass(TTypeElement::StaticClass());
+  r.AddClass(TBooleanElement::StaticClass());
+  r.AddClass(TCharElement::StaticClass());
+  r.AddClass(TByteElement::StaticClass());
+  r.AddClass(TFloatElement::StaticClass());
+  r.AddClass(TStringElement::StaticClass());
+  r.AddClass(TPathElement::StaticClass());
+  r.AddClass(TIntegerElement::StaticClass());
+  r.AddClass(TPointerElement::StaticClass());
+  r.AddClass(TStringListElement::StaticClass());
+  r.AddClass(TPropertyList::StaticClass());
+  r.AddClass(TIntegerListElement::StaticClass());
+  r.AddClass(TTickElement::StaticClass());
+  r.AddClass(TTimeElement::StaticClass());
+  r.AddClass(TMemoryElement::StaticClass());
 }
 
 }  // namespace lestra::framework
