@@ -123,6 +123,13 @@ TEST(StringList, PropertyTextReadsOwnPropertiesFirstThenEntries) {
   EXPECT_EQ(list.EntryValue("Name"), "entry name");
   list.SetPropertyBoolean("ANO", true);
   EXPECT_TRUE(list.GetPropertyBoolean("ANO"));
+
+  // Paths read entries like properties.
+  TOwnerEntity owner;
+  list.SetName("HLAVICKA");
+  owner.SetNextElement(&list);
+  EXPECT_EQ(owner.GetValueByPath("FINDELEMENTBYNAME(hlavicka).MAJ_KOD"), "124");
+  owner.SetElementToRemove(&list);
 }
 
 TEST(StringList, SaveAndLoad) {

@@ -9,6 +9,7 @@
 
 #include "framework/class_registry.h"
 #include "framework/dynamic_properties.h"
+#include "framework/property.h"
 #include "separator_guard.h"
 
 namespace lestra::framework {
@@ -271,6 +272,12 @@ TEST(ValueElements, ValuePropertiesAreStored) {
   i.SetPropertyText("Value", "-4");
   EXPECT_EQ(i.AsInteger(), -4);
   EXPECT_FALSE(s.ClassType().FindProperty("NameIsValue")->IsStoredOn(s));
+  // What a model file keeps: the stored properties copy the value.
+  s.SetName("N");
+  std::unique_ptr<TElement> copy(CloneByProperties(&s));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Name(), "N");
+  EXPECT_EQ(copy->GetPropertyText("Value"), "abc");
   EXPECT_EQ(TFloatElement::StaticClass().FindProperty("Value"), nullptr);
 }
 
