@@ -77,7 +77,12 @@ void TStringListElement::SetSaveToFile(std::string_view path) {
 TStringElement* TStringListElement::EntryByName(std::string_view name) const {
   for (TElement* child : Elements()) {
     auto* entry = child ? child->As<TStringElement>() : nullptr;
-    if (entry != nullptr && SameAsciiIgnoringCase(entry->Name(), name)) return entry;
+    if (entry == nullptr) continue;
+    // The stored name (or the class name of an unnamed entry) without copying:
+    // readers look entries up for every column of every row.
+    const std::string& stored = entry->StoredName();
+    if (SameAsciiIgnoringCase(stored.empty() ? entry->ClassName() : std::string_view(stored), name))
+      return entry;
   }
   return nullptr;
 }
