@@ -296,6 +296,22 @@ TEST(ValueElements, TextIsAsStringAndUpperNameUpperCasesAscii) {
   EXPECT_EQ(c.GetPropertyText("AsChar"), "č");
 }
 
+// Character codes are Windows-1250 codes: every code goes to a character and back.
+TEST(ValueElements, EveryCharacterCodeRoundTrips) {
+  for (int code = 1; code <= 255; ++code) {
+    TCharElement c;
+    c.SetAsInteger(code);
+    EXPECT_EQ(c.AsInteger(), code);
+    TByteElement b(static_cast<std::uint8_t>(code));
+    TCharElement viaString;
+    viaString.SetAsString(c.AsString());
+    EXPECT_EQ(viaString.AsChar(), b.AsChar()) << code;
+  }
+  TCharElement nul;
+  EXPECT_EQ(nul.AsString(), std::string(1, '\0'));
+  EXPECT_EQ(nul.AsInteger(), 0);
+}
+
 TEST(ValueElements, NameIsValue) {
   struct Case {
     const char* text;
