@@ -66,7 +66,16 @@ int schema(const std::string& path) {
   return 0;
 }
 
-int run(int (*action)(const std::string&), const std::string& path, int codePage) {
+struct Options {
+  std::string path;
+  int codePage = 0;
+  std::string password;
+};
+
+int run(int (*action)(const std::string&), const Options& o) {
+  const std::string& path = o.path;
+  int codePage = o.codePage;
+  if (!o.password.empty()) db::addTablePassword(o.password);
   if (codePage) {
     auto cp = platform::codePageFromNumber(codePage);
     if (!cp) {
@@ -83,11 +92,6 @@ int run(int (*action)(const std::string&), const std::string& path, int codePage
   }
 }
 
-struct Options {
-  std::string path;
-  int codePage = 0;
-};
-
 RegisterCommand tableCommand(
     "table", "look into a Paradox (.DB) or dBASE (.DBF) table", [](CLI::App& app) -> CommandAction {
       auto dumpOpts = std::make_shared<Options>();
@@ -97,12 +101,14 @@ RegisterCommand tableCommand(
       d->add_option("PATH", dumpOpts->path, "table file")->required();
       d->add_option("--codepage", dumpOpts->codePage,
                     "code page of a table that declares none (1250, 1252, 852, 437, 850)");
+      d->add_option("--password", dumpOpts->password, "password of a protected Paradox table");
       CLI::App* s = app.add_subcommand("schema", "print the fields with type and size");
       s->add_option("PATH", schemaOpts->path, "table file")->required();
       s->add_option("--codepage", schemaOpts->codePage, "code page of a table that declares none");
+      s->add_option("--password", schemaOpts->password, "password of a protected Paradox table");
       return [d, dumpOpts, schemaOpts]() {
-        if (d->parsed()) return run(dump, dumpOpts->path, dumpOpts->codePage);
-        return run(schema, schemaOpts->path, schemaOpts->codePage);
+        if (d->parsed()) return run(dump, *dumpOpts);
+        return run(schema, *schemaOpts);
       };
     });
 

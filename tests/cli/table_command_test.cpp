@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+
+extern "C" {
+#include <paradox.h>
+}
 
 namespace {
 
@@ -57,4 +65,27 @@ TEST(TableCommand, BadFileNamesTheFileAndFails) {
   EXPECT_NE(r.out.find("x.db"), std::string::npos) << r.out;
   auto cp = run("table dump --codepage 999 " + fixture("country.db"));
   EXPECT_EQ(cp.status, 2);
+}
+
+TEST(TableCommand, ProtectedTableNeedsItsPassword) {
+  std::string dir = std::filesystem::temp_directory_path() / ("lestra-cli-px-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string file = dir + "/CHRAN.DB";
+  pxdoc_t* doc = PX_new();
+  auto* f = static_cast<pxfield_t*>(std::calloc(1, sizeof(pxfield_t)));
+  f[0].px_fname = strdup("NAZEV");
+  f[0].px_ftype = pxfAlpha;
+  f[0].px_flen = 10;
+  ASSERT_EQ(PX_create_file(doc, f, 1, file.c_str(), pxfFileTypNonIndexDB), 0);
+  PX_set_parameter(doc, "password", "jw");
+  char rec[10] = "tajne";
+  PX_put_record(doc, rec);
+  PX_delete(doc);
+  auto refused = run("table dump " + file);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("password"), std::string::npos) << refused.out;
+  auto ok = run("table dump --password jw " + file);
+  EXPECT_EQ(ok.status, 0) << ok.out;
+  EXPECT_EQ(ok.out, "NAZEV\r\ntajne\r\n");
+  std::filesystem::remove_all(dir);
 }

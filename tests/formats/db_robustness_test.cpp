@@ -86,7 +86,7 @@ TEST(ParadoxRobustness, MalformedFilesGiveAnErrorNamingTheFile) {
   put16(s, 0x0E, 9);
   cases.push_back({"first block outside the file", s});
   s = country;
-  put16(s, 2048 + 4, 0x7000);
+  put16(s, 2048 + 4, 5);
   cases.push_back({"record count of a block", s});
   std::mt19937 rng(1);
   s.assign(4096, '\0');

@@ -555,11 +555,14 @@ void ParadoxStore::loadBlocks(std::uint64_t fileSize) {
                           static_cast<unsigned long>(blockSize), static_cast<unsigned long>(b));
     int next = le16(blk.data.data());
     int addDataSize = static_cast<std::int16_t>(le16(blk.data.data() + 4));
-    if ((addDataSize + h_.recordSize) % h_.recordSize != 0 || addDataSize < -h_.recordSize)
-      corrupt(name_, "block " + std::to_string(b) + " has a bad record count");
-    int count = addDataSize / h_.recordSize + 1;
-    if (count > recsPerBlock_)
-      corrupt(name_, "block " + std::to_string(b) + " holds more records than fit");
+    int count = 0;
+    if (addDataSize >= -h_.recordSize && addDataSize <= (recsPerBlock_ - 1) * h_.recordSize) {
+      if ((addDataSize + h_.recordSize) % h_.recordSize != 0)
+        corrupt(name_, "block " + std::to_string(b) + " has a bad record count");
+      count = addDataSize / h_.recordSize + 1;
+    }
+    // A size beyond the block marks a block without valid records, as other
+    // readers take it.
     blk.count = count;
     blk.prev = prev;
     blk.next = next;
