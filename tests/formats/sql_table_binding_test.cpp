@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "db_test_util.h"
+#include "formats/db/connection.h"
+#include "sql_test_support.h"
 #include "formats/db/query.h"
 #include "formats/db/table.h"
+#include "platform/home.h"
 
 namespace lestra::formats::db {
 namespace {
@@ -121,6 +124,116 @@ TEST_F(SqlOnTables, DbaseTableGroupBy) {
   EXPECT_EQ(q.fieldByName("POROST").asString(), "1");
   EXPECT_DOUBLE_EQ(q.fieldByName("Pl").asFloat(), 3.75);
 }
+
+// Tables and queries on an SQL connection (driver "SQL"), on SQLite and PostgreSQL.
+class SqlConnectionTables : public ::testing::TestWithParam<SqlBackend> {
+ protected:
+  void SetUp() override {
+    registerSqlBackends();
+    sandbox_ = std::make_unique<testing::SqlSandbox>(GetParam());
+    ASSERT_TRUE(sandbox_->ready());
+    conn_ = std::make_unique<Connection>("IDC_TEST");
+    conn_->setDriverName("SQL");
+    conn_->params() = {"CONNECT=" + sandbox_->connection(), "SQLPASSTHRU MODE=SHARED NOAUTOCOMMIT",
+                       "USER NAME=LCR", "PASSWORD=XQJ"};
+    conn_->connect();
+  }
+  void TearDown() override { conn_.reset(); }
+
+  std::unique_ptr<testing::SqlSandbox> sandbox_;
+  std::unique_ptr<Connection> conn_;
+};
+
+TEST_P(SqlConnectionTables, CreateWriteReadAndQuery) {
+  Table t("IDC_TEST", "LHC");
+  t.addDefinition("LHC_KOD", FieldType::Integer);
+  t.addDefinition("LHC_NAZ", FieldType::String, 30);
+  t.addDefinition("PLOCHA", FieldType::Float);
+  t.addDefinition("KU_DATUM", FieldType::Date);
+  t.createTable();
+  t.open();
+  for (auto [kod, naz] : {std::pair{5, "Žďár"}, {7, "Kři"}}) {
+    t.append();
+    t.fieldByName("LHC_KOD").setAsInteger(kod);
+    t.fieldByName("LHC_NAZ").setAsString(naz);
+    t.fieldByName("PLOCHA").setAsFloat(kod * 1.5);
+    t.fieldByName("KU_DATUM").setAsDate({2001, 3, kod});
+    t.post();
+  }
+  t.first();
+  t.edit();
+  t.fieldByName("LHC_NAZ").setAsString("Žďár nad Sázavou");
+  t.post();
+  t.last();
+  t.remove();
+  conn_->commit();
+  t.close();
+
+  t.open();
+  ASSERT_EQ(t.recordCount(), 1u);
+  EXPECT_EQ(t.fieldByName("LHC_KOD").asInteger(), 5);
+  EXPECT_EQ(t.fieldByName("LHC_NAZ").asString(), "Žďár nad Sázavou");
+  EXPECT_EQ(t.fieldByName("LHC_NAZ").size(), 30);
+  EXPECT_EQ(t.fieldByName("KU_DATUM").asDate(), (Date{2001, 3, 5}));
+  t.close();
+
+  Query q("IDC_TEST");
+  q.addSql("Select count(*) from LHC");
+  q.addSql("where (LHC_KOD = :kod)");
+  q.setParam("kod", std::int64_t{5});
+  q.open();
+  EXPECT_EQ(q.field(0).asInteger(), 1);
+}
+
+TEST_P(SqlConnectionTables, RollbackDiscardsAndMissingTableIsTableNotFound) {
+  Query q("IDC_TEST");
+  q.addSql("CREATE TABLE MAJETEK (MAJ_KOD INTEGER, MAJ_NAZ VARCHAR(40))");
+  q.execSql();
+  conn_->commit();
+  q.clearSql();
+  q.addSql("INSERT INTO MAJETEK VALUES (1, 'nevyplněn')");
+  EXPECT_EQ(q.execSql(), 1);
+  EXPECT_TRUE(conn_->inTransaction());
+  conn_->rollback();
+  Table t("IDC_TEST", "MAJETEK");
+  t.open();
+  EXPECT_EQ(t.recordCount(), 0u);
+  Table missing("IDC_TEST", "NOTHERE");
+  try {
+    missing.open();
+    FAIL() << "no error";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(e.code(), EngineErrorCode::TableNotFound);
+  }
+}
+
+TEST(SqlAliasConnection, LhpIsASqliteFileInTheHomeByDefault) {
+  registerSqlBackends();
+  dbtest::TempDir home;
+  dbtest::TempDir data;
+  ::setenv("LESTRA_DATA_DIR", data.str().c_str(), 1);
+  platform::resetHomeForTests();
+  platform::setHomeOverride(home.path());
+  {
+    Connection c("LHP_ORAC");
+    c.setAliasName("LHP");
+    c.params() = {"SQLPASSTHRU MODE=SHARED NOAUTOCOMMIT", "USER NAME=x", "PASSWORD=y"};
+    c.connect();
+    Query q("LHP_ORAC");
+    q.addSql("CREATE TABLE LHC (LHC_KOD INTEGER)");
+    q.execSql();
+    c.commit();
+  }
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "LHP.sqlite"));
+  Connection unknown("X");
+  unknown.setAliasName("NOWHERE");
+  EXPECT_THROW(unknown.connect(), EngineError);
+  platform::resetHomeForTests();
+  ::unsetenv("LESTRA_DATA_DIR");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SqlConnectionTables, ::testing::Values(SqlBackend::Sqlite, SqlBackend::Postgres),
+                         [](const auto& info) { return info.param == SqlBackend::Sqlite ? "Sqlite" : "Postgres"; });
 
 }  // namespace
 }  // namespace lestra::formats::db

@@ -1,6 +1,8 @@
 #include "formats/db/sql_table_binding.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <mutex>
 
@@ -281,6 +283,309 @@ class LocalSqlQuery final : public QueryBackend {
   LocalSqlEngine engine_;
 };
 
+// ---- the driver "SQL": tables and queries on SQLite and PostgreSQL -----
+
+// Table and column names go into statements as they are, so only plain names pass.
+const std::string& checkedName(const std::string& name, const std::string& what) {
+  const bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
+                     std::all_of(name.begin(), name.end(), [](char c) {
+                       return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                     });
+  if (!plain) throw EngineError(EngineErrorCode::General, name, "Not a valid " + what + " name");
+  return name;
+}
+
+std::string upperCopy(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A column's declared SQL type as a field definition.
+FieldDef fieldFromSqlType(const std::string& name, const std::string& declared, int length, int scale) {
+  const std::string t = upperCopy(declared);
+  auto has = [&](const char* word) { return t.find(word) != std::string::npos; };
+  if (length <= 0) {
+    // "VARCHAR(40)", "NUMERIC(8,2)"
+    if (auto open = t.find('('); open != std::string::npos) {
+      length = std::atoi(t.c_str() + open + 1);
+      if (auto comma = t.find(',', open); comma != std::string::npos) scale = std::atoi(t.c_str() + comma + 1);
+    }
+  }
+  if (has("SMALLINT") || has("INT2")) return {name, FieldType::SmallInt, 0};
+  if (has("INT")) return {name, FieldType::Integer, 0};
+  if (has("CHAR") || has("TEXT") || has("CLOB")) return {name, FieldType::String, length > 0 ? length : 255};
+  if (has("BOOL")) return {name, FieldType::Boolean, 0};
+  if (has("TIMESTAMP") || has("DATETIME")) return {name, FieldType::DateTime, 0};
+  if (has("DATE")) return {name, FieldType::Date, 0};
+  if (has("TIME")) return {name, FieldType::Time, 0};
+  if (has("BLOB") || has("BYTEA")) return {name, FieldType::Blob, 0};
+  if ((has("NUMERIC") || has("DECIMAL")) && length > 0 && scale == 0) return {name, FieldType::Integer, 0};
+  return {name, FieldType::Float, 0};
+}
+
+std::string sqlTypeOf(const FieldDef& def, SqlBackend backend) {
+  switch (def.type) {
+    case FieldType::String: return "VARCHAR(" + std::to_string(std::max(def.size, 1)) + ")";
+    case FieldType::SmallInt: return "SMALLINT";
+    case FieldType::Integer:
+    case FieldType::AutoInc: return "INTEGER";
+    case FieldType::Date: return "DATE";
+    case FieldType::Time: return "TIME";
+    case FieldType::DateTime: return "TIMESTAMP";
+    case FieldType::Boolean: return "BOOLEAN";
+    case FieldType::Memo:
+    case FieldType::FmtMemo: return "TEXT";
+    case FieldType::Blob:
+    case FieldType::Graphic:
+    case FieldType::Ole:
+    case FieldType::Bytes: return backend == SqlBackend::Postgres ? "BYTEA" : "BLOB";
+    default: return "DOUBLE PRECISION";
+  }
+}
+
+class SqlTableStore final : public RowStore {
+ public:
+  SqlTableStore(std::shared_ptr<SqlDatabase> db, const std::string& table, bool readOnly)
+      : db_(std::move(db)), name_(checkedName(table, "table")), readOnly_(readOnly) {
+    rowIdColumn_ = db_->backend() == SqlBackend::Postgres ? "ctid" : "rowid";
+    readDefinitions();
+    std::string select = "SELECT " + rowIdColumn_;
+    for (const FieldDef& d : defs_) select += ", " + d.name;
+    SqlResult r = db_->query(select + " FROM " + name_);
+    for (const auto& row : r.rows()) {
+      ids_.push_back(row[0]);
+      std::vector<Value> values;
+      for (std::size_t f = 0; f < defs_.size(); ++f) values.push_back(coerceValue(fromSqlValue(row[f + 1]), defs_[f], name_));
+      rows_.push_back(std::move(values));
+      serials_.push_back(++lastSerial_);
+    }
+  }
+
+  const std::string& objectName() const override { return name_; }
+  const std::vector<FieldDef>& fieldDefs() const override { return defs_; }
+  std::size_t rowCount() const override { return rows_.size(); }
+  Value read(std::size_t row, std::size_t field) const override { return rows_.at(row).at(field); }
+  std::uint64_t rowId(std::size_t row) const override { return serials_.at(row); }
+  bool readOnly() const override { return readOnly_; }
+
+  std::size_t insert(const std::vector<Value>& row) override {
+    checkWritable();
+    const std::vector<Value> values = coerced(row);
+    std::string sql = "INSERT INTO " + name_ + " (";
+    std::string marks;
+    SqlParameters params;
+    for (std::size_t f = 0; f < defs_.size(); ++f) {
+      sql += (f ? ", " : "") + defs_[f].name;
+      marks += f ? ", ?" : "?";
+      params.add(toSqlValue(values[f]));
+    }
+    SqlResult r = run(sql + ") VALUES (" + marks + ") RETURNING " + rowIdColumn_, params);
+    ids_.push_back(r.rowCount() ? r.rows()[0][0] : SqlValue());
+    rows_.push_back(values);
+    serials_.push_back(++lastSerial_);
+    return rows_.size() - 1;
+  }
+
+  std::size_t update(std::size_t row, const std::vector<Value>& newValues) override {
+    checkWritable();
+    const std::vector<Value> values = coerced(newValues);
+    std::string sql = "UPDATE " + name_ + " SET ";
+    SqlParameters params;
+    for (std::size_t f = 0; f < defs_.size(); ++f) {
+      sql += (f ? ", " : "") + defs_[f].name + " = ?";
+      params.add(toSqlValue(values[f]));
+    }
+    params.add(ids_.at(row));
+    SqlResult r = run(sql + " WHERE " + rowIdColumn_ + " = " + idPlaceholder() + " RETURNING " + rowIdColumn_, params);
+    if (r.rowCount() != 1) throw EngineError(EngineErrorCode::General, name_, "The row was changed or deleted by someone else");
+    ids_[row] = r.rows()[0][0];
+    rows_[row] = values;
+    return row;
+  }
+
+  void remove(std::size_t row) override {
+    checkWritable();
+    SqlResult r = run("DELETE FROM " + name_ + " WHERE " + rowIdColumn_ + " = " + idPlaceholder() + " RETURNING " +
+                          rowIdColumn_,
+                      SqlParameters().add(ids_.at(row)));
+    if (r.rowCount() != 1) throw EngineError(EngineErrorCode::General, name_, "The row was changed or deleted by someone else");
+    ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(row));
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+    serials_.erase(serials_.begin() + static_cast<std::ptrdiff_t>(row));
+  }
+
+  void empty() override {
+    checkWritable();
+    run("DELETE FROM " + name_, {}, false);
+    ids_.clear();
+    rows_.clear();
+    serials_.clear();
+  }
+
+  void addIndex(const IndexDef& index) override {
+    std::string columns;
+    for (const std::string& f : index.fields) columns += (columns.empty() ? "" : ", ") + checkedName(f, "field");
+    const std::string indexName =
+        name_ + "_" + (index.name.empty() ? std::string(index.primary ? "pk" : "ix") : checkedName(index.name, "index"));
+    run(std::string(index.primary || index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + indexName + " ON " +
+            name_ + " (" + columns + ")",
+        {}, false);
+  }
+
+ private:
+  void readDefinitions() {
+    if (db_->backend() == SqlBackend::Sqlite) {
+      SqlResult r = db_->query("SELECT name, type FROM pragma_table_info(?)", SqlParameters().add(name_));
+      for (const auto& row : r.rows()) defs_.push_back(fieldFromSqlType(row[0].asText(), row[1].asText(), 0, 0));
+    } else {
+      SqlResult r = db_->query(
+          "SELECT column_name, data_type, character_maximum_length, numeric_precision, numeric_scale "
+          "FROM information_schema.columns WHERE table_schema = ANY (current_schemas(false)) "
+          "AND table_name = lower(?) ORDER BY ordinal_position",
+          SqlParameters().add(name_));
+      for (const auto& row : r.rows()) {
+        const bool numeric = upperCopy(row[1].asText()) == "NUMERIC";
+        const int length = static_cast<int>(numeric ? row[3].asInteger() : row[2].asInteger());
+        defs_.push_back(fieldFromSqlType(upperCopy(row[0].asText()), row[1].asText(), length,
+                                         static_cast<int>(row[4].asInteger())));
+      }
+    }
+    if (defs_.empty()) throw EngineError(EngineErrorCode::TableNotFound, name_, "Table does not exist");
+  }
+
+  std::string idPlaceholder() const { return db_->backend() == SqlBackend::Postgres ? "?::tid" : "?"; }
+
+  void checkWritable() const {
+    if (readOnly_) throw EngineError(EngineErrorCode::ReadOnly, name_, "The table is open read-only");
+  }
+
+  std::vector<Value> coerced(const std::vector<Value>& row) const {
+    std::vector<Value> out(defs_.size());
+    for (std::size_t f = 0; f < defs_.size() && f < row.size(); ++f) out[f] = coerceValue(row[f], defs_[f], name_);
+    return out;
+  }
+
+  SqlResult run(const std::string& sql, const SqlParameters& params, bool returnsRows = true) {
+    try {
+      if (returnsRows) return db_->query(sql, params);
+      db_->execute(sql, params);
+      return {};
+    } catch (const SqlError& e) {
+      throw engineErrorFrom(e, name_);
+    }
+  }
+
+  std::shared_ptr<SqlDatabase> db_;
+  std::string name_;
+  bool readOnly_;
+  std::string rowIdColumn_;
+  std::vector<FieldDef> defs_;
+  std::vector<SqlValue> ids_;
+  std::vector<std::vector<Value>> rows_;
+  std::vector<std::uint64_t> serials_;
+  std::uint64_t lastSerial_ = 0;  // bookmarks: rows numbered as they come
+};
+
+class SqlQuery final : public QueryBackend {
+ public:
+  explicit SqlQuery(std::shared_ptr<SqlDatabase> db, std::string name) : db_(std::move(db)), name_(std::move(name)) {}
+
+  std::unique_ptr<RowStore> open(const std::string& sql, const std::vector<QueryParam>& params) override {
+    try {
+      return std::make_unique<ResultStore>(name_, db_->query(sql, sqlParameters(params)));
+    } catch (const SqlError& e) {
+      throw engineErrorFrom(e, name_);
+    }
+  }
+
+  std::int64_t execute(const std::string& sql, const std::vector<QueryParam>& params) override {
+    try {
+      return db_->execute(sql, sqlParameters(params));
+    } catch (const SqlError& e) {
+      throw engineErrorFrom(e, name_);
+    }
+  }
+
+ private:
+  std::shared_ptr<SqlDatabase> db_;
+  std::string name_;
+};
+
+class SqlConnectionBackend final : public ConnectionBackend {
+ public:
+  explicit SqlConnectionBackend(const ConnectionSettings& settings) : name_(settings.databaseName) {
+    const std::string target = settings.param("CONNECT");
+    if (target.empty()) throw EngineError(EngineErrorCode::NotConnected, name_, "The SQL driver needs a CONNECT= parameter");
+    try {
+      db_ = SqlDatabase::connect(target, sqlOptionsFromParameterLines(settings.params));
+    } catch (const SqlError& e) {
+      throw EngineError(EngineErrorCode::NotConnected, name_, e.what());
+    }
+  }
+
+  bool tableExists(const std::string& tableName) override {
+    try {
+      const std::string sql = db_->backend() == SqlBackend::Sqlite
+                                  ? "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"
+                                  : "SELECT count(*) FROM information_schema.tables WHERE table_schema = ANY "
+                                    "(current_schemas(false)) AND table_name = lower(?)";
+      return db_->query(sql, SqlParameters().add(tableName)).value(0).asInteger() > 0;
+    } catch (const SqlError& e) {
+      throw engineErrorFrom(e, name_);
+    }
+  }
+
+  std::unique_ptr<RowStore> openTable(const std::string& tableName, const TableOpenOptions& options) override {
+    if (!tableExists(checkedName(tableName, "table"))) {
+      throw EngineError(EngineErrorCode::TableNotFound, tableName, "Table does not exist");
+    }
+    try {
+      return std::make_unique<SqlTableStore>(db_, tableName, options.readOnly);
+    } catch (const SqlError& e) {
+      throw engineErrorFrom(e, tableName);
+    }
+  }
+
+  void createTable(const std::string& tableName, const std::vector<FieldDef>& fields,
+                   const std::vector<IndexDef>& indexes) override {
+    std::string sql = "CREATE TABLE " + checkedName(tableName, "table") + " (";
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      sql += (f ? ", " : "") + checkedName(fields[f].name, "field") + " " + sqlTypeOf(fields[f], db_->backend());
+    }
+    try {
+      if (tableExists(tableName)) db_->execute("DROP TABLE " + tableName);
+      db_->execute(sql + ")");
+    } catch (const SqlError& e) {
+      throw engineErrorFrom(e, tableName);
+    }
+    if (!indexes.empty()) {
+      SqlTableStore store(db_, tableName, false);
+      for (const IndexDef& ix : indexes) store.addIndex(ix);
+    }
+  }
+
+  std::unique_ptr<QueryBackend> createQuery() override { return std::make_unique<SqlQuery>(db_, name_); }
+
+  bool supportsTransactions() const override { return true; }
+  void startTransaction() override { guard([&] { db_->startTransaction(); }); }
+  void commit() override { guard([&] { db_->commit(); }); }
+  void rollback() override { guard([&] { db_->rollback(); }); }
+  bool inTransaction() const override { return db_->inTransaction(); }
+
+ private:
+  template <class Run>
+  void guard(Run run) {
+    try {
+      run();
+    } catch (const SqlError& e) {
+      throw engineErrorFrom(e, name_);
+    }
+  }
+
+  std::string name_;
+  std::shared_ptr<SqlDatabase> db_;
+};
+
 }  // namespace
 
 SqlValue toSqlValue(const Value& value) {
@@ -321,6 +626,16 @@ void registerSqlBackends() {
   std::call_once(once, [] {
     setLocalSqlFactory([](const std::string& directory) -> std::unique_ptr<QueryBackend> {
       return std::make_unique<LocalSqlQuery>(directory);
+    });
+    registerDriver("SQL", [](const ConnectionSettings& settings) -> std::unique_ptr<ConnectionBackend> {
+      return std::make_unique<SqlConnectionBackend>(settings);
+    });
+    setAliasResolver([](const std::string& alias) -> std::optional<ConnectionSettings> {
+      try {
+        return ConnectionSettings{"", "", "SQL", {"CONNECT=" + resolveSqlAlias(alias)}};
+      } catch (const SqlError&) {
+        return std::nullopt;  // not an alias of ours
+      }
     });
   });
 }
