@@ -115,7 +115,7 @@ TEST_F(SqlOnTables, DbaseTableGroupBy) {
   t.close();
   Query q(dir.str());
   q.addSql("select ODDELENI, POROST, sum(plocha) as Pl");
-  q.addSql("from '" + dir.str() + "/P0110.dbf'");
+  q.addSql("from '" + dir.str() + "\\P0110.dbf'");  // as the GIS locator builds it
   q.addSql("where (ODDELENI=5)");
   q.addSql("group by ODDELENI, POROST");
   q.addSql("order by ODDELENI, PL desc");

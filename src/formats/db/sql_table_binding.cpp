@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "formats/db/engine_error.h"
+#include "formats/db/memory_store.h"
 #include "formats/db/sql_aliases.h"
 
 namespace lestra::formats::db {
@@ -198,53 +199,33 @@ class DirectoryProvider final : public LocalTableProvider {
   std::string name_;
 };
 
-// A query result held in memory.
-class ResultStore final : public RowStore {
- public:
-  ResultStore(std::string name, const SqlResult& result) : name_(std::move(name)) {
-    for (int c = 0; c < result.columnCount(); ++c) {
-      const SqlColumn& col = result.column(c);
-      FieldDef def{col.name, FieldType::String, 1};
-      if (col.type == SqlType::Integer) def = {col.name, FieldType::Integer, 0};
-      if (col.type == SqlType::Float) def = {col.name, FieldType::Float, 0};
-      defs_.push_back(def);
-    }
-    rows_.reserve(result.rowCount());
-    for (const auto& row : result.rows()) {
-      std::vector<Value> values;
-      values.reserve(row.size());
-      for (std::size_t c = 0; c < row.size(); ++c) {
-        values.push_back(fromSqlValue(row[c]));
-        if (defs_[c].type == FieldType::String) {
-          if (auto s = std::get_if<std::string>(&values.back())) {
-            defs_[c].size = std::max<int>(defs_[c].size, static_cast<int>(s->size()));
-          }
-        }
+// A query result as a read-only store; text columns are as wide as their longest value.
+std::unique_ptr<RowStore> resultStore(const std::string& name, const SqlResult& result) {
+  std::vector<FieldDef> defs;
+  for (int c = 0; c < result.columnCount(); ++c) {
+    const SqlColumn& col = result.column(c);
+    FieldDef def{col.name, FieldType::String, 1};
+    if (col.type == SqlType::Integer) def = {col.name, FieldType::Integer, 0};
+    if (col.type == SqlType::Float) def = {col.name, FieldType::Float, 0};
+    defs.push_back(def);
+  }
+  std::vector<std::vector<Value>> rows;
+  rows.reserve(result.rowCount());
+  for (const auto& row : result.rows()) {
+    std::vector<Value> values;
+    values.reserve(row.size());
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      values.push_back(fromSqlValue(row[c]));
+      if (auto s = std::get_if<std::string>(&values.back()); s && defs[c].type == FieldType::String) {
+        defs[c].size = std::max<int>(defs[c].size, static_cast<int>(s->size()));
       }
-      rows_.push_back(std::move(values));
     }
+    rows.push_back(std::move(values));
   }
-
-  const std::string& objectName() const override { return name_; }
-  const std::vector<FieldDef>& fieldDefs() const override { return defs_; }
-  std::size_t rowCount() const override { return rows_.size(); }
-  Value read(std::size_t row, std::size_t field) const override { return rows_.at(row).at(field); }
-  std::uint64_t rowId(std::size_t row) const override { return row + 1; }
-  std::size_t insert(const std::vector<Value>&) override { refuse(); }
-  std::size_t update(std::size_t, const std::vector<Value>&) override { refuse(); }
-  void remove(std::size_t) override { refuse(); }
-  void empty() override { refuse(); }
-  bool readOnly() const override { return true; }
-  void addIndex(const IndexDef&) override { refuse(); }
-
- private:
-  [[noreturn]] void refuse() const {
-    throw EngineError(EngineErrorCode::ReadOnly, name_, "The result of a query cannot be changed");
-  }
-  std::string name_;
-  std::vector<FieldDef> defs_;
-  std::vector<std::vector<Value>> rows_;
-};
+  auto store = std::make_unique<MemoryRowStore>(name, std::move(defs), true);
+  for (auto& row : rows) store->addRow(std::move(row));
+  return store;
+}
 
 SqlParameters sqlParameters(const std::vector<QueryParam>& params) {
   SqlParameters out;
@@ -262,7 +243,7 @@ class LocalSqlQuery final : public QueryBackend {
 
   std::unique_ptr<RowStore> open(const std::string& sql, const std::vector<QueryParam>& params) override {
     try {
-      return std::make_unique<ResultStore>(name_, engine_.query(sql, sqlParameters(params)));
+      return resultStore(name_, engine_.query(sql, sqlParameters(params)));
     } catch (const SqlError& e) {
       throw engineErrorFrom(e, name_);
     }
@@ -492,7 +473,7 @@ class SqlQuery final : public QueryBackend {
 
   std::unique_ptr<RowStore> open(const std::string& sql, const std::vector<QueryParam>& params) override {
     try {
-      return std::make_unique<ResultStore>(name_, db_->query(sql, sqlParameters(params)));
+      return resultStore(name_, db_->query(sql, sqlParameters(params)));
     } catch (const SqlError& e) {
       throw engineErrorFrom(e, name_);
     }
