@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "formats/db/local_sql.h"
+#include "formats/db/query.h"
+#include "formats/db/sql_table_binding.h"
+#include "formats/db/table.h"
 #include "formats/db/sql_database.h"
 
 using namespace lestra::formats::db;
@@ -58,6 +61,62 @@ void LocalSqlUpdate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(LocalSqlUpdate)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A Paradox table of rows x 6 fields in a fresh directory.
+std::filesystem::path paradoxTable(int rows) {
+  const auto dir = std::filesystem::temp_directory_path() / ("lestra_bench_px_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Table t(dir.string(), "P0110.DB");
+  t.addDefinition("ODDELENI", FieldType::Integer);
+  t.addDefinition("DILEC", FieldType::String, 2);
+  t.addDefinition("POROST", FieldType::String, 2);
+  t.addDefinition("SKUPINA", FieldType::String, 4);
+  t.addDefinition("PLOCHA", FieldType::Float);
+  t.addDefinition("NODDELENI", FieldType::Integer);
+  t.createTable();
+  t.open();
+  for (int i = 0; i < rows; ++i) {
+    t.append();
+    t.field(0).setAsInteger(i / 100);
+    t.field(1).setAsString(std::string(1, static_cast<char>('a' + i % 7)));
+    t.field(2).setAsString(std::to_string(i % 9));
+    t.field(3).setAsString(std::to_string(i % 100));
+    t.field(4).setAsFloat((i % 1000) / 10.0);
+    t.field(5).setAsInteger(i / 90);
+    t.post();
+  }
+  t.close();
+  return dir;
+}
+
+void ParadoxLocalSqlGroupQuery(benchmark::State& state) {
+  registerSqlBackends();
+  const auto dir = paradoxTable(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Query q(dir.string());
+    q.addSql("select ODDELENI,DILEC,POROST, sum(plocha) as Pl from '" + (dir / "P0110.DB").string() + "'");
+    q.addSql("where (ODDELENI=5) group by ODDELENI,DILEC,POROST order by ODDELENI,DILEC,POROST, PL desc");
+    q.open();
+    benchmark::DoNotOptimize(q.recordCount());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(ParadoxLocalSqlGroupQuery)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void ParadoxLocalSqlUpdate(benchmark::State& state) {
+  registerSqlBackends();
+  const auto dir = paradoxTable(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Query q(dir.string());
+    q.addSql("update P0110 set NODDELENI = NODDELENI + 1");
+    benchmark::DoNotOptimize(q.execSql());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(ParadoxLocalSqlUpdate)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void insertAndRead(benchmark::State& state, const std::string& connection) {
   const int rows = static_cast<int>(state.range(0));

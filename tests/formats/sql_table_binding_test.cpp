@@ -53,7 +53,10 @@ class SqlOnTables : public ::testing::Test {
     std::string out;
     for (t.first(); !t.eof(); t.next()) {
       if (!out.empty()) out += ';';
-      for (std::size_t f = 0; f < t.fieldCount(); ++f) out += (f ? "," : "") + t.field(f).asString();
+      for (std::size_t f = 0; f < t.fieldCount(); ++f) {
+        if (f) out += ',';
+        out += t.field(f).asString();
+      }
     }
     return out;
   }
