@@ -79,6 +79,15 @@ TEST_F(SqlOnTables, UpdateDeleteInsertWriteTheTableFile) {
   EXPECT_EQ(q.field(0).asInteger(), 2);
 }
 
+TEST_F(SqlOnTables, TableOpenElsewhereSeesTheChange) {
+  Table open(dir.str(), "ETAZ.DB");
+  open.open();
+  EXPECT_EQ(exec("UPDATE ETAZ SET PSK = 'z' WHERE ID = 3"), 1);
+  open.first();
+  EXPECT_EQ(open.fieldByName("PSK").asString(), "z");
+  EXPECT_EQ(open.recordCount(), 3u);
+}
+
 TEST_F(SqlOnTables, KeyViolationLeavesTheTableAsItWas) {
   const std::string before = rows();
   try {
