@@ -123,13 +123,11 @@ TEST(DbPlugin, RegisteredDriverAndAliasServeTablesQueriesAndTransactions) {
   EXPECT_FALSE(t.active());
 }
 
-TEST(DbPlugin, DirectoryConnectionRunsNoSqlWithoutTheLocalEngine) {
-  db::Query q(LESTRA_SHARED_FIXTURES);
-  q.addSql("select * from 'country.db'");
-  try {
-    q.open();
-    FAIL();
-  } catch (const db::EngineError& e) {
-    EXPECT_EQ(e.code(), db::EngineErrorCode::NotSupported);
-  }
+// Local SQL is part of every directory connection without a start-up call.
+TEST(DbPlugin, DirectoryConnectionRunsSqlWithoutAStartUpCall) {
+  db::Query q(LESTRA_SHARED_FIXTURES "/paradox");
+  q.addSql("select count(*) from 'country.db'");
+  q.open();
+  ASSERT_FALSE(q.eof());
+  EXPECT_GT(q.field(0).asInteger(), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "formats/db/engine_error.h"
 #include "formats/db/session.h"
+#include "formats/db/sql_table_binding.h"
 #include "formats/db/table.h"
 
 namespace lestra::formats::db {
@@ -29,10 +30,21 @@ Registry& registry() {
   return r;
 }
 
+// The SQL driver, the LHP/LCR aliases and local SQL are there without any
+// start-up call, so every program and test that opens a connection has them.
+// A caller's own driver or resolver set later replaces the built-in one.
+void ensureSqlBackends() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerSqlBackends();
+}
+
 }  // namespace
 
 std::unique_ptr<ConnectionBackend> createDirectoryBackend(const ConnectionSettings& settings);
 std::unique_ptr<QueryBackend> createLocalSqlBackend(const std::string& directory) {
+  ensureSqlBackends();
   if (!registry().localSql)
     throw EngineError(EngineErrorCode::NotSupported, directory,
                       "SQL on Paradox and dBASE tables is not available");
@@ -56,14 +68,20 @@ std::string ConnectionSettings::param(const std::string& key) const {
 }
 
 void registerDriver(const std::string& name, DriverFactory factory) {
+  ensureSqlBackends();
   registry().drivers[upper(name)] = std::move(factory);
 }
 
-void setAliasResolver(AliasResolver resolver) { registry().aliasResolver = std::move(resolver); }
+void setAliasResolver(AliasResolver resolver) {
+  ensureSqlBackends();
+  registry().aliasResolver = std::move(resolver); }
 
-void setLocalSqlFactory(LocalSqlFactory factory) { registry().localSql = std::move(factory); }
+void setLocalSqlFactory(LocalSqlFactory factory) {
+  ensureSqlBackends();
+  registry().localSql = std::move(factory); }
 
 std::unique_ptr<ConnectionBackend> createBackend(const ConnectionSettings& given) {
+  ensureSqlBackends();
   ConnectionSettings settings = given;
   if (!settings.aliasName.empty()) {
     std::optional<ConnectionSettings> resolved;

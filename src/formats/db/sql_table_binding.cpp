@@ -603,8 +603,10 @@ std::unique_ptr<LocalTableProvider> directoryTableProvider(ConnectionBackend& di
 }
 
 void registerSqlBackends() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static bool registered = false;  // connections are made on one thread
+  if (registered) return;
+  registered = true;
+  {
     setLocalSqlFactory([](const std::string& directory) -> std::unique_ptr<QueryBackend> {
       return std::make_unique<LocalSqlQuery>(directory);
     });
@@ -618,7 +620,7 @@ void registerSqlBackends() {
         return std::nullopt;  // not an alias of ours
       }
     });
-  });
+  }
 }
 
 }  // namespace lestra::formats::db
