@@ -117,7 +117,6 @@ class DbaseStore final : public RowStore {
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
         int width = 0, decimals = 0;
         DBFFieldType t = DBFGetFieldInfo(h_, i, name, &width, &decimals);
-        char native = DBFGetNativeFieldType(h_, i);
         FieldDef d;
         d.name = platform::toUtf8(name, cp_);
         switch (t) {
@@ -128,9 +127,6 @@ class DbaseStore final : public RowStore {
           default: d.type = FieldType::String; d.size = width; break;
         }
         if (t == FTInteger && width > 9) d.type = FieldType::Float;  // beyond 32 bits
-        native_.push_back(native);
-        widths_.push_back(width);
-        decimals_.push_back(decimals);
         defs_.push_back(d);
       }
       int records = DBFGetRecordCount(h_);
@@ -316,8 +312,6 @@ class DbaseStore final : public RowStore {
   DBFHandle h_ = nullptr;
   platform::CodePage cp_ = platform::CodePage::Windows1250;
   std::vector<FieldDef> defs_;
-  std::vector<char> native_;
-  std::vector<int> widths_, decimals_;
   std::vector<int> rows_;  // record numbers of the rows not marked deleted
   std::vector<IndexDef> extra_;
   std::uint64_t version_ = 1;
