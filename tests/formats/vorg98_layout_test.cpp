@@ -18,7 +18,7 @@ std::string upper(std::string s) {
 // Every template table must be creatable: unique column names (the engine
 // compares them without case), key columns that exist, sized text columns.
 TEST(Vorg98Layout, EveryTableIsWellFormed) {
-  for (const auto* group : {&dataTables(), &codeListTables(), &phsTables()}) {
+  for (const auto* group : {&dataTables(), &codeListTables(), &extraCodeListTables(), &phsTables()}) {
     for (const auto& t : *group) {
       SCOPED_TRACE(t.file);
       std::set<std::string> names;

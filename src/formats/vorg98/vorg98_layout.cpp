@@ -121,8 +121,10 @@ std::vector<TableLayout> makeDataTables() {
 
 std::vector<TableLayout> makeCodeListTables() {
   std::vector<TableLayout> t;
-  auto add = [&](std::initializer_list<const char*> files, std::string_view columns) {
-    for (const char* f : files) t.push_back(table(f, columns, ""));
+  // Keyed on the code column, so key searches and duplicate checks work.
+  auto add = [&](std::initializer_list<const char*> files, std::string_view columns,
+                 std::string_view key = "Kod") {
+    for (const char* f : files) t.push_back(table(f, columns, key));
   };
   add({"ZPUSOB.DB"}, "Kod:F,POPIS:A15");
   add({"CIS_ZJZ.DB", "CIS_TETY.DB", "CIS_LDU.DB", "DRUH_POZ.DB", "POT_VLA.DB", "CIS_NALE.DB",
@@ -141,18 +143,37 @@ std::vector<TableLayout> makeCodeListTables() {
   add({"Cis_SLT.DB"}, "Kod:A2,POPIS:A30");
   add({"KATEGORI.DB"}, "Kod:A3,POPIS:A45,KATEGOR:A19");
   add({"CIS_DREV.DB"},
-      "CKOD:A3,POPIS_CS:A30,NKOD:S,POPIS_INT:A30,CISLO_SLHP:S,POP_NEMEC:A30,KOD_NEM:A4");
+      "CKOD:A3,POPIS_CS:A30,NKOD:S,POPIS_INT:A30,CISLO_SLHP:S,POP_NEMEC:A30,KOD_NEM:A4", "CKOD");
+  // Lists without a fixed layout in the stored form: our templates use these.
+  add({"ZP_TEZBY.DB", "ODV_TEZ.DB"}, "Kod:S,POPIS:A40");
+  add({"IMISE99.DB"}, "Kod:A2,POPIS:A40");
+  add({"CISLOB99.DB"}, "Kod:A3,POPIS:A40");
+  add({"RustTab.db"},
+      "SKUPINA:A3,BON_A:S,VEK:S,OBMYTI:S,BEZNPRIR:F,Z_HR_H:F,CELKPROD:F", "SKUPINA;BON_A;VEK;OBMYTI");
+  return t;
+}
+
+std::vector<TableLayout> makeExtraCodeListTables() {
+  std::vector<TableLayout> t;
+  t.push_back(table("TechnTyp.db", "Kod:S,POPIS:A30", "Kod"));
+  t.push_back(table("9_6_WIN.db", "KATUZ:I,IDENTCIS:I", "KATUZ"));
+  t.push_back(table("KU.db", "KODKU6:I,NAZEV:A40,KODOB:I", "KODKU6"));
+  t.push_back(table("Obce.db", "KODOB:I,NAZEV:A40,CISORP:I", "KODOB"));
+  t.push_back(table("Orp.db", "Kod:I,POPIS:A40,KN:I", "Kod"));
+  t.push_back(table("KU6.DB", "Kod:I,POPIS:A40", "Kod"));
   return t;
 }
 
 std::vector<TableLayout> makePhsTables() {
   std::vector<TableLayout> t;
-  t.push_back(table("MAJETKY.DB", "MAJ_KOD:I,MAJ_NAZ:A60,MAJ_DRUH:I", "MAJ_KOD"));
-  t.push_back(table("KATASTRY.DB", "KU_KOD:I,KU_NAZ:A40,ORP:I", "KU_KOD"));
+  t.push_back(table("MAJETKY.DB", "MAJ_KOD:I,MAJ_NAZ:A60,MAJ_DRUH:I,OLH:I", "MAJ_KOD"));
+  t.push_back(table("KATASTRY.DB", "Kod:I,POPIS:A40,ORP:I", "Kod"));
   t.push_back(table("TAB_HS.DB",
                     "CISLO_HS:S,NAZEV_HS:A30,OBMYTI:F,OBN_DOBA:F,POC_OBNOVY:F,POD_MEL_DR:F,ODVOZ_TEZ:F",
                     "CISLO_HS"));
-  t.push_back(table("KATEGPOR.DB", "ODD:I,DIL:A3,POR:A3,KATEGORIE:A3", ""));
+  t.push_back(table("KATEGPOR.DB", "ODD:I,DIL:A3,POR:A3,ID:I,Kategorie:A3,Poznamka:A80,Org_Uroven2:I",
+                    ""));
+  t.push_back(table("ZvlStPOR.DB", "ODD:I,DIL:A3,POR:A3,ZVL_STATUT:A4", ""));
   t.push_back(table("OLH.DB", "KOD:I,POPIS:A40,OLH_LIC:A20,ICO_RC:A12,OKR_URAD:A4,CIS_LIC:A12", "KOD"));
   t.push_back(table("ORGUR1.DB", "KOD:I,POPIS:A40", "KOD"));
   t.push_back(table("ORGUR2.DB", "KOD:I,POPIS:A40", "KOD"));
@@ -160,7 +181,14 @@ std::vector<TableLayout> makePhsTables() {
                     "Cislo_HS:F,Mel_dr1:A3,Mel_dr2:A3,Mel_dr3:A3,Mel_dr4:A3,Mel_dr5:A3,Mel_dr6:A3,"
                     "Mel_dr7:A3,Mel_dr8:A3,Mel_dr9:A3,Mel_dr10:A3,MZD:S,LT:A80",
                     ""));
-  t.push_back(table("MelDRVyhl.DB", "oHS:I,LT:A80,hDR:A3,p:I,DR:A3", ""));
+  {
+    std::string cols = "DREVINA:A3,PODMINKA:A80";
+    for (int i = 1; i <= 16; ++i) cols += ",ProcTV" + std::to_string(i) + ":S";
+    for (int a = 6; a <= 96; a += 5)
+      cols += ",Proc" + std::string(a < 10 ? "0" : "") + std::to_string(a) + "_" + std::to_string(a + 4) + ":S";
+    t.push_back(table("Probir.DB", cols, ""));
+  }
+  t.push_back(table("MelDRVyhl.DB", "oHS:I,LT:A80,hDR:A3,p:I,DR:A80", ""));
   return t;
 }
 
@@ -202,16 +230,33 @@ const std::vector<TableLayout>& codeListTables() {
   return tables;
 }
 
+const std::vector<TableLayout>& extraCodeListTables() {
+  static const auto tables = makeExtraCodeListTables();
+  return tables;
+}
+
 const std::vector<TableLayout>& phsTables() {
   static const auto tables = makePhsTables();
   return tables;
 }
 
 const TableLayout* findLayout(std::string_view file) {
-  for (const auto* group : {&dataTables(), &codeListTables(), &phsTables()})
+  for (const auto* group : {&dataTables(), &codeListTables(), &extraCodeListTables(), &phsTables()})
     for (const auto& t : *group)
       if (sameName(t.file, file)) return &t;
   return nullptr;
+}
+
+std::vector<ColumnDef> storedColumns(const TableLayout& layout) {
+  std::vector<ColumnDef> out;
+  for (const auto& k : layout.keyOrder)
+    for (const auto& c : layout.columns)
+      if (sameName(c.name, k)) out.push_back(c);
+  for (const auto& c : layout.columns)
+    if (std::none_of(layout.keyOrder.begin(), layout.keyOrder.end(),
+                     [&](const std::string& k) { return sameName(c.name, k); }))
+      out.push_back(c);
+  return out;
 }
 
 std::vector<ColumnDef> variantColumns(std::string_view file, Variant variant) {

@@ -31,11 +31,18 @@ enum class Variant { Base, NationalPark, CeskeSvycarsko };
 const std::vector<TableLayout>& dataTables();
 // Code-list tables of the "CISELNIK" directory.
 const std::vector<TableLayout>& codeListTables();
+// Code tables opened without a fixed layout (TechnTyp, cadastre tables); failures
+// to open them are not fatal.
+const std::vector<TableLayout>& extraCodeListTables();
 // Management-set tables of the "PHS" directory.
 const std::vector<TableLayout>& phsTables();
 
 // The layout of one table by file name (any letter case); nullptr when unknown.
 const TableLayout* findLayout(std::string_view file);
+
+// The columns in the order a table file holds them: a Paradox primary key is
+// made of the leading fields, so the key columns come first in key order.
+std::vector<ColumnDef> storedColumns(const TableLayout& layout);
 
 // Columns that a variant adds to a data table.
 std::vector<ColumnDef> variantColumns(std::string_view file, Variant variant);

@@ -1,0 +1,912 @@
+#include "formats/vorg98/ovr98.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "formats/db/engine_error.h"
+#include "formats/db/query.h"
+#include "formats/db/session.h"
+#include "formats/db/sql_table_binding.h"
+#include "formats/vorg98/forest_types.h"
+#include "formats/vorg98/vorg98_layout.h"
+#include "framework/text_helpers.h"
+#include "platform/file_system.h"
+#include "platform/home.h"
+#include "platform/ini_file.h"
+#include "platform/operation_aborted.h"
+#include "platform/ui_port.h"
+
+namespace lestra::formats::vorg98 {
+
+namespace fs = std::filesystem;
+using platform::ui;
+
+namespace {
+
+constexpr DataTable kAllTables[] = {
+    DataTable::LHC,     DataTable::ODDELENI, DataTable::DILEC,  DataTable::POROST,  DataTable::POR_POZN,
+    DataTable::PREKRYV, DataTable::ZvlSt,    DataTable::PS,     DataTable::PS_POZN, DataTable::ETAZ,
+    DataTable::DREVINA, DataTable::POSKOZ,   DataTable::NAVRH,  DataTable::BEZLESI, DataTable::JINE_POZ,
+    DataTable::OST_POZ, DataTable::ID,
+};
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool sameName(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
+
+std::optional<DataTable> dataTableOf(const std::string& file) {
+  for (DataTable t : kAllTables)
+    if (sameName(tableFile(t), file)) return t;
+  return std::nullopt;
+}
+
+db::FieldType fieldType(ColumnType t) {
+  switch (t) {
+    case ColumnType::Integer: return db::FieldType::Integer;
+    case ColumnType::SmallInt: return db::FieldType::SmallInt;
+    case ColumnType::Float: return db::FieldType::Float;
+    case ColumnType::Date: return db::FieldType::Date;
+    case ColumnType::Alpha: break;
+  }
+  return db::FieldType::String;
+}
+
+std::string joinKey(const std::vector<std::string>& fields) {
+  std::string out;
+  for (const auto& f : fields) out += (out.empty() ? "" : ";") + f;
+  return out;
+}
+
+// Creates one table of a layout in a directory; required columns are marked
+// for the management-set tables that the stored form keeps required.
+void createFromLayout(const fs::path& dir, const TableLayout& layout, bool required = false) {
+  db::Table t(dir.string(), layout.file);
+  for (const auto& c : storedColumns(layout)) {
+    t.addDefinition(c.name, fieldType(c.type), c.type == ColumnType::Alpha ? c.size : 0);
+    t.definitions().back().required = required;
+  }
+  t.createTable();
+  if (!layout.keyOrder.empty()) t.addIndex(sameName(layout.file, "ZvlSt.DB") ? "ccc" : "",
+                                           joinKey(layout.keyOrder), true);
+}
+
+std::string withoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The parent of the data directory (up to and including its last "/") + "PHS".
+std::string phsPathOf(const std::string& dataDir) {
+  std::string d = withoutTrailingSlash(dataDir);
+  auto slash = d.rfind('/');
+  std::string parent = slash == std::string::npos ? std::string() : d.substr(0, slash + 1);
+  std::string phs = parent + "PHS";
+  if (auto found = platform::resolvePath(phs)) return found->string();
+  return phs;
+}
+
+// The column clause "ADD a T, ADD b U" of those columns the table lacks.
+struct Column {
+  std::string name, type;
+};
+
+}  // namespace
+
+struct TOvr98::Step {
+  bool update = false;  // "UPDATE '…' …" instead of "ALTER TABLE '…' …"
+  std::string clause;
+};
+
+DatabaseNames defaultDatabaseNames() { return {"DB_VG98", "DB_CIS98", "DB_PHS98"}; }
+
+DatabaseNames databaseNamesFor(Role role) {
+  if (role == Role::Source) return {"Bp_vgP", "Bp_CisP", "Bp_PHSP"};
+  return {"Bp_vgV", "Bp_CisV", "Bp_PHSV"};
+}
+
+bool isAno(const std::string& value) {
+  std::string v = framework::upperCaseText(value);
+  v.erase(std::remove_if(v.begin(), v.end(), [](unsigned char c) { return std::isspace(c); }), v.end());
+  return v == "ANO";
+}
+
+PhsSwitches readPhsIni(const fs::path& phsDirectory) {
+  platform::IniFile ini(platform::resolveOrSame(phsDirectory / "phs.ini").string());
+  const std::string section = "ObecneParametry";
+  auto on = [&](const char* key) { return isAno(ini.readString(section, key, "CHYB")); };
+  PhsSwitches s;
+  s.narodniPark = on("VerzeProNarodniPark");
+  s.slpvUrUru = on("VerzeProSLPVururu");
+  s.dizir = on("VerzeProDIZIR");
+  s.ceskeSvycarsko = on("VerzeProCeskeSvycarsko");
+  std::string k = framework::upperCaseText(ini.readString(section, "Katastr6mist9Mist", "dleDat"));
+  k.erase(std::remove(k.begin(), k.end(), ' '), k.end());
+  s.katastr = k;
+  return s;
+}
+
+std::string defaultDataPathLine() {
+  return "PATH=" + (platform::homeDirectory() / "wvg" / "data" / "zdroj").string();
+}
+
+const char* tableFile(DataTable t) {
+  switch (t) {
+    case DataTable::LHC: return "LHC.DB";
+    case DataTable::ODDELENI: return "ODDELENI.DB";
+    case DataTable::DILEC: return "DILEC.DB";
+    case DataTable::POROST: return "POROST.DB";
+    case DataTable::POR_POZN: return "POR_POZN.DB";
+    case DataTable::PREKRYV: return "PREKRYV.DB";
+    case DataTable::ZvlSt: return "ZvlSt.DB";
+    case DataTable::PS: return "PS.DB";
+    case DataTable::PS_POZN: return "PS_POZN.DB";
+    case DataTable::ETAZ: return "ETAZ.DB";
+    case DataTable::DREVINA: return "DREVINA.DB";
+    case DataTable::POSKOZ: return "POSKOZ.DB";
+    case DataTable::NAVRH: return "NAVRH.DB";
+    case DataTable::BEZLESI: return "BEZLESI.DB";
+    case DataTable::JINE_POZ: return "JINE_POZ.DB";
+    case DataTable::OST_POZ: return "OST_POZ.DB";
+    case DataTable::ID: return "ID.DB";
+  }
+  return "";
+}
+
+// ---- opening ----
+
+TOvr98::TOvr98(const Ovr98Options& options) : role_(options.role), names_(databaseNamesFor(options.role)) {
+  db::registerSqlBackends();
+  try {
+    openSequence(options);
+  } catch (const platform::OperationAborted&) {
+    close();
+    throw;
+  } catch (const db::EngineError& e) {
+    close();
+    std::string what = e.object().empty() ? std::string("?") : e.object();
+    std::string text = "Nelze otevřít tabulku " + what + ": " + e.text();
+    ui().error(text);
+    throw platform::OperationAborted(text);
+  }
+}
+
+TOvr98::~TOvr98() {
+  try {
+    close();
+  } catch (...) {
+  }
+}
+
+std::string TOvr98::chooseDataPath(bool allowDialog) {
+  platform::IniFile ini(platform::homeFile(kVvgIni).string());
+  const std::string key = role_ == Role::Source ? "DataNacist" : "DATA";
+  std::string line = ini.readString(kIniSection, key, defaultDataPathLine());
+  bool manager = upper(ini.readString(kIniSection, "MANAGER", "ANO")) != "NE";
+  if (allowDialog && manager) {
+    std::string initial = line.size() > 5 ? platform::normalizePath(line.substr(5)) : std::string();
+    const bool source = role_ == Role::Source;
+    auto chosen = ui().chooseDirectory(
+        source ? platform::DialogPurpose::SourceDataDirectory : platform::DialogPurpose::DestinationDataDirectory,
+        source ? "Vyhledej adresář dat vorgu ze kterého budeš načítat." : "Vyhledej adresář dat vorgu.", initial);
+    if (!chosen || *chosen == kNothingChosen) {
+      const std::string text = "Neúspěšné otevření souboru s údaji.";
+      ui().error(text);
+      throw platform::OperationAborted(text);
+    }
+    line = "PATH=" + *chosen;
+    ini.writeString(kIniSection, key, line);
+  }
+  return line;
+}
+
+void TOvr98::openSequence(const Ovr98Options& options) {
+  std::string line = chooseDataPath(options.allowDialog);
+  db::addTablePassword("jw");
+
+  auto connect = [](const std::string& name, const std::string& path) {
+    auto c = std::make_unique<db::Connection>(name);
+    c->setDriverName("STANDARD");
+    c->params().push_back("PATH=" + path);
+    c->connect();
+    return c;
+  };
+  const std::string dataDir = platform::normalizePath(line.substr(std::min(line.find('=') + 1, line.size())));
+  data_ = connect(names_.data, dataDir);
+  phs_ = connect(names_.phs, phsPathOf(dataDir));
+  switches_ = readPhsIni(phsDirectory());
+  cis_ = connect(names_.codeLists, platform::homeFile("CISELNIK").string());
+
+  {
+    db::Table forestTypes(names_.phs, "MelDRVyhl.DB");
+    if (forestTypes.exists()) {
+      forestTypes.setReadOnly(true);
+      forestTypes.open();
+      loadForestTypes(forestTypes);
+    } else {
+      markForestTypesMissing();
+    }
+  }
+
+  openPhsTables();
+  openCodeLists();
+  upgradePhs();
+  openDataTables();
+  linkDetails();
+  upgradeDataTables();
+  upgradeColours();
+  upgradeDataTables();
+}
+
+void TOvr98::openPhsTables() {
+  auto open = [&](const std::string& file) -> db::Table& {
+    auto t = std::make_unique<db::Table>(names_.phs, file);
+    t->open();
+    codeLists_.push_back(std::move(t));
+    return *codeLists_.back();
+  };
+  const std::pair<const char*, const char*> orgUr[] = {
+      {"ORGUR1.DB", "Zapiš čiselník správ( lesních závodů )."}, {"ORGUR2.DB", "Zapiš čiselník revírů"}};
+  for (auto [file, caption] : orgUr) {
+    try {
+      open(file);
+    } catch (const db::EngineError& e) {
+      if (e.code() != db::EngineErrorCode::TableNotFound) throw;
+      createFromLayout(phsDirectory(), *findLayout(file), true);
+      open(file);
+      // There is no table editor on this side: the user is asked to fill it.
+      ui().message(caption);
+    }
+  }
+  try {
+    open("ORGUR3.DB");
+  } catch (const db::EngineError&) {
+  }
+  for (const char* file : {"MAJETKY.DB", "KATASTRY.DB", "TAB_HS.DB", "MEL_DREV.DB", "KATEGPOR.DB", "ZvlStPOR.DB"})
+    open(file);
+}
+
+void TOvr98::openCodeLists() {
+  for (const auto& layout : codeListTables()) {
+    std::string file = layout.file;
+    if (switches_.slpvUrUru && sameName(file, "CIS_TETY.DB")) file = "TechnTyp.db";
+    auto t = std::make_unique<db::Table>(names_.codeLists, file);
+    t->open();
+    codeLists_.push_back(std::move(t));
+  }
+  for (const auto& layout : extraCodeListTables()) {
+    if (sameName(layout.file, "TechnTyp.db")) continue;
+    auto t = std::make_unique<db::Table>(names_.codeLists, layout.file);
+    try {
+      t->open();
+      codeLists_.push_back(std::move(t));
+    } catch (const db::EngineError&) {
+      // the cadastre tables are optional
+    }
+  }
+}
+
+db::Table* TOvr98::codeList(const std::string& file) {
+  for (auto& t : codeLists_)
+    if (sameName(t->tableName(), file) && t->active()) return t.get();
+  return nullptr;
+}
+
+// Runs statements directly on a management-set table (it is closed meanwhile).
+void TOvr98::upgradePhs() {
+  auto alter = [&](const std::string& file, const std::vector<std::string>& statements) {
+    db::Table* t = codeList(file);
+    if (t) t->close();
+    bool ok = true;
+    for (const auto& s : statements) {
+      try {
+        db::Query q(names_.phs);
+        q.addSql(s);
+        q.execSql();
+      } catch (const db::EngineError&) {
+        ok = false;
+        break;
+      }
+    }
+    if (t) t->open();
+    return ok;
+  };
+  if (db::Table* k = codeList("KATASTRY.DB"); k && !k->findField("ORP"))
+    alter("KATASTRY.DB", {"ALTER TABLE KATASTRY ADD ORP INTEGER"});
+
+  db::Table* olh = nullptr;
+  try {
+    auto t = std::make_unique<db::Table>(names_.phs, "OLH.DB");
+    t->open();
+    codeLists_.push_back(std::move(t));
+    olh = codeLists_.back().get();
+  } catch (const db::EngineError&) {
+  }
+  std::vector<std::string> statements;
+  for (auto [col, type] : {std::pair{"ICO_RC", "CHAR(12)"}, {"OKR_URAD", "CHAR(4)"}, {"CIS_LIC", "CHAR(12)"}})
+    if (!olh || !olh->findField(col)) statements.push_back(std::string("ALTER TABLE OLH ADD ") + col + " " + type);
+  if (statements.empty()) return;
+  bool ok = olh && alter("OLH.DB", statements);
+  if (ok)
+    ui().message("V tabulce OLH vyplňte kolonky ICO_RC,OKR_URAD,CIS_LIC(číslo licence).Použijte program VORG98.");
+  else
+    ui().message("Nelze rozšířit tabulku OLH");
+}
+
+void TOvr98::openDataTables() {
+  for (DataTable t : kAllTables) {
+    auto tb = std::make_unique<db::Table>(names_.data, tableFile(t));
+    if (t == DataTable::ZvlSt && !tb->exists()) {
+      tables_[t] = std::move(tb);
+      if (!createZvlSt()) continue;
+      tables_[t]->open();
+      continue;
+    }
+    tb->open();
+    tables_[t] = std::move(tb);
+  }
+  for (NavrhView v : {NavrhView::Tezba, NavrhView::Probirka, NavrhView::Vychova, NavrhView::Zalesneni,
+                      NavrhView::Vse}) {
+    auto tb = std::make_unique<db::Table>(names_.data, "NAVRH.DB");
+    if (v != NavrhView::Vse) tb->setIndexFieldNames("VAZBA;N_Druh_vykonu;ID");
+    tb->open();
+    navrh_[v] = std::move(tb);
+  }
+}
+
+bool TOvr98::createZvlSt() {
+  try {
+    db::Table t(names_.data, "ZvlSt.DB");
+    t.addDefinition("VAZBA", db::FieldType::Float);
+    t.addDefinition("ID", db::FieldType::Float);
+    t.addDefinition("ZVL_STATUT", db::FieldType::String, 4);
+    t.addDefinition("ZVL_STATUT_BR", db::FieldType::Integer);
+    t.createTable();
+    t.setExclusive(true);
+    t.open();
+    t.addIndex("ccc", "VAZBA;ID", true);
+    t.close();
+    return true;
+  } catch (const db::EngineError&) {
+    ui().message("nemuzu vytvorit tabulku \"ZvlSt.DB\"");
+    return false;
+  }
+}
+
+void TOvr98::linkDetails() {
+  for (DataTable t : kAllTables) {
+    const TableLayout* layout = findLayout(tableFile(t));
+    if (!layout || layout->parentFile.empty()) continue;
+    auto parent = dataTableOf(layout->parentFile);
+    if (parent) table(t).setMasterSource(&table(*parent), "ID");
+  }
+  navrh(NavrhView::Vse).setMasterSource(&table(DataTable::ETAZ), "ID");
+}
+
+db::Table& TOvr98::table(DataTable t) {
+  auto it = tables_.find(t);
+  if (it == tables_.end()) throw std::logic_error(std::string("table not open: ") + tableFile(t));
+  return *it->second;
+}
+
+db::Table& TOvr98::navrh(NavrhView v) {
+  auto it = navrh_.find(v);
+  if (it == navrh_.end()) throw std::logic_error("NAVRH views not open");
+  return *it->second;
+}
+
+std::string TOvr98::dataDirectory() const {
+  if (!data_) return {};
+  for (const auto& line : data_->settings().params) {
+    auto eq = line.find('=');
+    if (eq != std::string::npos) return line.substr(eq + 1);
+  }
+  return {};
+}
+
+std::string TOvr98::phsDirectory() const { return phs_ ? phs_->settings().param("PATH") : std::string(); }
+
+void TOvr98::restrictProposals(std::int64_t etazId) {
+  etazForProposals_ = etazId;
+  const std::pair<NavrhView, std::pair<int, int>> kinds[] = {
+      {NavrhView::Tezba, {10, 10}}, {NavrhView::Probirka, {11, 11}}, {NavrhView::Vychova, {12, 12}},
+      {NavrhView::Zalesneni, {0, 7}}};
+  for (auto [view, range] : kinds) {
+    db::Table& t = navrh(view);
+    if (!t.active()) continue;
+    t.setRange({etazId, std::int64_t{range.first}, std::int64_t{0}},
+               {etazId, std::int64_t{range.second}, std::int64_t{900000}});
+  }
+}
+
+// ---- upgrades ----
+
+bool TOvr98::lacks(DataTable t, const std::string& column) {
+  auto it = tables_.find(t);
+  if (it == tables_.end() || !it->second->active()) return false;
+  return it->second->findField(column) == nullptr;
+}
+
+std::vector<db::Table*> TOvr98::handlesOf(DataTable t) {
+  std::vector<db::Table*> out;
+  if (auto it = tables_.find(t); it != tables_.end()) out.push_back(it->second.get());
+  if (t == DataTable::NAVRH)
+    for (auto& [v, tb] : navrh_) out.push_back(tb.get());
+  return out;
+}
+
+// Copies the table's files into a work folder of the home, runs the statements
+// on the copy and copies it back only when all of them succeeded, so a failing
+// statement never touches the table itself.
+bool TOvr98::upgradeTable(DataTable t, const std::vector<Step>& steps) {
+  if (steps.empty()) return true;
+  std::vector<db::Table*> handles = handlesOf(t);
+  std::vector<db::Table*> reopen;
+  for (db::Table* h : handles) {
+    if (!h->active()) continue;
+    if (h->state() == db::DataSetState::Edit || h->state() == db::DataSetState::Insert) h->post();
+    h->close();
+    reopen.push_back(h);
+  }
+  const fs::path dataDir = dataDirectory();
+  auto source = platform::findInDirectory(dataDir, tableFile(t));
+  const fs::path work = platform::homeDirectory() / (".upgrade-" + std::to_string(::getpid()));
+  std::error_code ec;
+  fs::remove_all(work, ec);
+  bool ok = source.has_value() && platform::createDirectories(work);
+
+  // The table file and its primary index (an extension ending in "px").
+  auto group = [](const fs::path& dir, const std::string& stem) {
+    std::vector<fs::path> files;
+    for (const auto& e : platform::listFiles(dir, "*")) {
+      fs::path p = dir / e.name;
+      std::string ext = upper(p.extension().string());
+      if (e.isDirectory || !sameName(p.stem().string(), stem)) continue;
+      if (ext == ".DB" || (ext.size() >= 3 && ext.substr(ext.size() - 2) == "PX")) files.push_back(p);
+    }
+    return files;
+  };
+  const std::string stem = source ? source->stem().string() : std::string();
+  if (ok)
+    for (const auto& f : group(dataDir, stem)) ok = ok && platform::copyFile(f, work / f.filename());
+  const fs::path copy = work / (source ? source->filename() : fs::path());
+  if (ok) {
+    try {
+      for (const auto& s : steps) {
+        db::Query q(work.string());
+        q.addSql((s.update ? "UPDATE '" : "ALTER TABLE '") + copy.string() + "' " + s.clause);
+        q.execSql();
+      }
+    } catch (const db::EngineError&) {
+      ok = false;
+    }
+  }
+  if (ok) {
+    for (const auto& f : group(work, stem)) {
+      fs::path target = platform::findInDirectory(dataDir, f.filename().string()).value_or(dataDir / f.filename());
+      ok = platform::copyFile(f, target) && ok;
+    }
+  }
+  fs::remove_all(work, ec);
+  for (db::Table* h : reopen) {
+    try {
+      h->open();
+    } catch (const db::EngineError&) {
+    }
+  }
+  if (t == DataTable::NAVRH && etazForProposals_) restrictProposals(etazForProposals_);
+  return ok;
+}
+
+namespace {
+// As the engine's insert did: a row still being edited is posted first.
+void postPending(db::Table& t) {
+  if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) t.post();
+}
+
+// One "ADD …" clause of the listed columns that the table lacks.
+std::string addClause(db::Table& t, const std::vector<Column>& columns) {
+  std::string out;
+  for (const auto& c : columns) {
+    if (t.findField(c.name)) continue;
+    out += (out.empty() ? "ADD " : ", ADD ") + c.name + " " + c.type;
+  }
+  return out;
+}
+}  // namespace
+
+void TOvr98::upgradeDataTables() {
+  auto steps = [&](DataTable t, std::initializer_list<std::vector<Column>> groups) {
+    std::vector<Step> out;
+    if (!table(t).active()) return out;
+    for (const auto& g : groups)
+      if (auto c = addClause(table(t), g); !c.empty()) out.push_back({false, c});
+    return out;
+  };
+  if (lacks(DataTable::PS, "CISLO_TEL")) upgradeTable(DataTable::PS, steps(DataTable::PS, {{{"CISLO_TEL", "CHAR(80)"}}}));
+  if (lacks(DataTable::ETAZ, "PROC_HS") &&
+      !upgradeTable(DataTable::ETAZ, steps(DataTable::ETAZ, {{{"PROC_HS", "INTEGER"}}}))) {
+    ui().message("Nemohu otevřít tabulku ETAZ.DB");
+    return;
+  }
+  if (lacks(DataTable::ETAZ, "KVAL_HS") &&
+      !upgradeTable(DataTable::ETAZ,
+                    steps(DataTable::ETAZ, {{{"KVAL_HS", "INTEGER"}}, {{"KVAL_HS_BR", "INTEGER"}}}))) {
+    ui().message("Nemohu otevřít tabulku ETAZ.DB");
+    return;
+  }
+  if (switches_.ceskeSvycarsko && lacks(DataTable::PS, "TYPMANAG"))
+    upgradeTable(DataTable::PS, steps(DataTable::PS, {{{"TYPMANAG", "char(12)"}}}));
+  if (switches_.narodniPark) {
+    if (lacks(DataTable::ETAZ, "STR_VRS")) {
+      auto s = steps(DataTable::ETAZ, {{{"STR_VRS", "char(3)"}}});
+      s.push_back({true, "set STR_VRS=EKOL_HOD"});
+      upgradeTable(DataTable::ETAZ, s);
+    }
+    if (lacks(DataTable::POROST, "ZONACE") || lacks(DataTable::POROST, "CISLO_ZONY"))
+      upgradeTable(DataTable::POROST,
+                   steps(DataTable::POROST, {{{"ZONACE", "CHAR(3)"}, {"CISLO_ZONY", "INTEGER"}}}));
+  }
+  if (lacks(DataTable::LHC, "KU_DATUM"))
+    upgradeTable(DataTable::LHC, steps(DataTable::LHC, {{{"LHC_KOD_ID", "INTEGER"},
+                                                          {"KU_DATUM", "DATE"},
+                                                          {"LHC_IND_TV", "INTEGER"},
+                                                          {"LHC_IND_TO", "INTEGER"}}}));
+  if (lacks(DataTable::POROST, "LES_PODOBL"))
+    upgradeTable(DataTable::POROST,
+                 steps(DataTable::POROST, {{{"LES_PODOBL", "CHAR(4)"}, {"LES_PODOBL_br", "INTEGER"}}}));
+
+  const std::pair<DataTable, const char*> land[] = {
+      {DataTable::BEZLESI, "BZL"}, {DataTable::JINE_POZ, "JP"}, {DataTable::OST_POZ, "OST"}};
+  for (auto [t, prefix] : land) {
+    if (lacks(t, "CISLO_TEL")) upgradeTable(t, steps(t, {{{"CISLO_TEL", "CHAR(80)"}}}));
+    if (lacks(t, "Vyuziti")) {
+      bool ok = upgradeTable(t, steps(t, {{{"Vyuziti", "CHAR(2)"}}}));
+      if (ok && t == DataTable::JINE_POZ)
+        ui().message("V tabulce jiné vyplňte kolonku Vyuziti.Použijte program Opravy.");
+    }
+    if (lacks(t, "INV_CIS"))
+      upgradeTable(t, steps(t, {{{"INV_CIS", "CHAR(6)"}, {"INV_CIS_br", "INTEGER"}}}));
+    const std::string vyuz = std::string(prefix) + "_VYUZ";
+    if (!table(t).active()) continue;
+    db::Field* f = table(t).findField(vyuz);
+    if (f && f->type() == db::FieldType::String && f->size() < 70) {
+      const std::string pom = vyuz + "_pom";
+      upgradeTable(t, {{false, "add " + pom + " char(70)"},
+                       {true, "SET " + pom + " = " + vyuz},
+                       {false, "drop column " + vyuz},
+                       {false, "add column " + vyuz + " char(70)"},
+                       {true, "SET " + vyuz + " = " + pom},
+                       {false, "drop column " + pom}});
+    }
+  }
+}
+
+void TOvr98::upgradeColours() {
+  auto colours = [&](DataTable t) {
+    if (!table(t).active()) return false;
+    std::vector<Column> cols;
+    for (const auto& c : findLayout(tableFile(t))->columns) {
+      std::string n = upper(c.name);
+      if (n.size() > 3 && n.substr(n.size() - 3) == "_BR") cols.push_back({c.name, "INTEGER"});
+    }
+    std::string clause = addClause(table(t), cols);
+    return clause.empty() || upgradeTable(t, {{false, clause}});
+  };
+  if (lacks(DataTable::POROST, "POR_br"))
+    for (DataTable t : {DataTable::ODDELENI, DataTable::DILEC, DataTable::POROST, DataTable::BEZLESI,
+                        DataTable::OST_POZ, DataTable::JINE_POZ})
+      colours(t);
+  if (lacks(DataTable::PS, "PSK_br")) colours(DataTable::PS);
+  if (lacks(DataTable::ETAZ, "ETAZ_br"))
+    // A failure on ZvlSt keeps the table and its rows: it exists, since a
+    // missing one was created on opening.
+    for (DataTable t : {DataTable::ETAZ, DataTable::DREVINA, DataTable::NAVRH, DataTable::POSKOZ,
+                        DataTable::PREKRYV, DataTable::ZvlSt})
+      colours(t);
+  if (lacks(DataTable::POR_POZN, "Poznamka_br")) colours(DataTable::POR_POZN);
+  if (lacks(DataTable::PS_POZN, "Poznamka_br")) colours(DataTable::PS_POZN);
+}
+
+bool TOvr98::ensureProcHs() {
+  if (!lacks(DataTable::ETAZ, "PROC_HS")) return true;
+  db::Table& etaz = table(DataTable::ETAZ);
+  std::int64_t id = etaz.isEmpty() ? 0 : etaz.fieldByName("ID").asInteger();
+  if (!upgradeTable(DataTable::ETAZ, {{false, "ADD PROC_HS INTEGER"}})) {
+    ui().message("Do tabulky etaz nelze přidat kolonku PROC_HS.");
+    return false;
+  }
+  // The row is found again by its ID (a bookmark does not survive the rebuild).
+  for (etaz.first(); !etaz.eof(); etaz.next())
+    if (etaz.fieldByName("ID").asInteger() == id) break;
+  return true;
+}
+
+// ---- rows ----
+
+std::int64_t TOvr98::drawId(db::Table& target, const std::string& counterName) {
+  db::Table& ids = table(DataTable::ID);
+  db::Field& tabulka = ids.fieldByName("TABULKA");
+  // The counter name is stored in a field of 8 characters ("ZVL_STATUT" is kept
+  // as "ZVL_STAT"): the lookup uses what the field holds.
+  std::string key = counterName;
+  if (tabulka.size() > 0 && key.size() > static_cast<std::size_t>(tabulka.size())) key.resize(tabulka.size());
+  ids.setRange({key}, {key});
+  if (ids.isEmpty()) {
+    ids.insert();
+    ids.fieldByName("TABULKA").setAsString(key);
+    ids.fieldByName("ID").setAsFloat(0);
+    ids.post();
+  }
+  ids.first();
+  double a = ids.fieldByName("ID").asFloat();
+  ids.edit();
+  ids.fieldByName("ID").setAsFloat(a + 1);
+  ids.post();
+  ids.cancelRange();
+  const auto id = static_cast<std::int64_t>(a + 1);
+  target.fieldByName("ID").setAsInteger(id);
+  target.post();
+  if (target.isEmpty())
+    ui().message("Po přidání ID nejsou v tabulce \"" + target.tableName() + "\" žádné řádky.");
+  return id;
+}
+
+void TOvr98::novyRadek(DataTable t) {
+  if (t == DataTable::NAVRH) return novyNavrh(NavrhView::Vse);
+  db::Table& tb = table(t);
+  const TableLayout* layout = findLayout(tableFile(t));
+  postPending(tb);
+  tb.insert();
+  if (t == DataTable::LHC) return;  // its ID comes from the unit
+  if (auto parent = dataTableOf(layout->parentFile))
+    tb.fieldByName("VAZBA").setAsInteger(table(*parent).fieldByName("ID").asInteger());
+  if (layout->counterName.empty())
+    tb.post();
+  else
+    drawId(tb, layout->counterName);
+  tb.edit();
+}
+
+void TOvr98::novyNavrh(NavrhView v) {
+  db::Table& tb = navrh(v);
+  const std::int64_t etazId = table(DataTable::ETAZ).fieldByName("ID").asInteger();
+  postPending(tb);
+  if (v != NavrhView::Vse && etazId != etazForProposals_) restrictProposals(etazId);
+  tb.insert();
+  tb.fieldByName("VAZBA").setAsInteger(etazId);
+  // Every kind view gets a kind of its range, so the new row stays in the view.
+  switch (v) {
+    case NavrhView::Tezba: tb.fieldByName("N_Druh_vykonu").setAsInteger(10); break;
+    case NavrhView::Probirka: tb.fieldByName("N_Druh_vykonu").setAsInteger(11); break;
+    case NavrhView::Vychova: tb.fieldByName("N_Druh_vykonu").setAsInteger(12); break;
+    case NavrhView::Zalesneni: tb.fieldByName("N_Druh_vykonu").setAsInteger(0); break;
+    case NavrhView::Vse: break;
+  }
+  drawId(tb, "NAVRH");
+  tb.edit();
+}
+
+bool TOvr98::najdiRadek(DataTable t, std::int64_t vazba, const std::string& oznaceni, std::int64_t rId) {
+  db::Table& tb = table(t);
+  const TableLayout* layout = findLayout(tableFile(t));
+  if (!tb.active() || !layout) return false;
+  const std::string designation = upper(layout->keyOrder.size() > 2 || t == DataTable::POSKOZ
+                                            ? layout->keyOrder[1]
+                                            : std::string());
+  const bool byDigits = designation == "BZL" || designation == "JP" || designation == "OST" ||
+                        designation == "DRUH_POSKOZENI" || designation == "ODD" || designation == "N_DRUH_VYKONU";
+  const std::string trimmed = framework::TrimSpacesAndNuls(oznaceni);
+  std::vector<db::Value> key;
+  for (const auto& k : layout->keyOrder) {
+    std::string K = upper(k);
+    if (K == "VAZBA") key.emplace_back(vazba);
+    else if (K == "ID") key.emplace_back(rId);
+    else if (byDigits) key.emplace_back(std::int64_t{framework::DigitsToInteger(oznaceni)});
+    else key.emplace_back(trimmed);
+  }
+  tb.findNearest(key);
+  if (tb.isEmpty() || tb.eof()) return false;
+  if (tb.fieldByName("VAZBA").asInteger() != vazba) return false;
+  if (!designation.empty()) {
+    db::Field& f = tb.fieldByName(designation);
+    if (byDigits) {
+      if (f.asInteger() != framework::DigitsToInteger(oznaceni)) return false;
+    } else if (designation == "PSK" || designation == "ETAZ") {
+      if (framework::TrimSpacesAndNuls(f.asString()) != trimmed) return false;
+    } else if (f.asString() != oznaceni) {
+      return false;
+    }
+  }
+  if (tb.findField("ID") && t != DataTable::POSKOZ && tb.fieldByName("ID").asInteger() != rId) return false;
+  return true;
+}
+
+bool TOvr98::VyprazdniZdroj(bool ask) {
+  std::size_t count = 0;
+  bool singleZero = false;
+  {
+    db::Table odd(names_.data, "ODDELENI.DB");
+    odd.setReadOnly(true);
+    odd.open();
+    count = odd.recordCount();
+    if (count == 1) {
+      odd.first();
+      singleZero = odd.fieldByName("ODD").asInteger() == 0;
+    }
+  }
+  if (ask && count > 0 && !singleZero) {
+    platform::Answer a = ui().question(
+        "Dotaz na úplné vymazání zdroje",
+        "Vymazat všechna data ze zdroje ?\nData obsahují " + std::to_string(count) + " různých oddělení.\n" +
+            dataDirectory(),
+        true);
+    if (a == platform::Answer::Cancel) throw platform::OperationAborted("ukončit");
+    if (a != platform::Answer::Yes) return false;
+  }
+  std::vector<db::Table*> reopen;
+  for (DataTable t : kAllTables) {
+    if (t == DataTable::ID) continue;
+    for (db::Table* h : handlesOf(t)) {
+      if (!h->active()) continue;
+      if (h->state() == db::DataSetState::Edit || h->state() == db::DataSetState::Insert) h->cancel();
+      h->close();
+      reopen.push_back(h);
+    }
+  }
+  for (DataTable t : kAllTables) {
+    if (t == DataTable::ID) continue;
+    db::Table tb(names_.data, tableFile(t));
+    if (tb.exists()) tb.emptyTable();
+  }
+  for (db::Table* h : reopen) h->open();
+  etazForProposals_ = 0;
+  upgradeDataTables();
+  return true;
+}
+
+void TOvr98::close() {
+  auto closeOne = [](db::Table& t) {
+    try {
+      if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) t.post();
+    } catch (const db::EngineError&) {
+      t.cancel();
+    }
+    t.close();
+  };
+  for (auto& [v, t] : navrh_) closeOne(*t);
+  // Children first, so no detail follows a master that is closing.
+  for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) closeOne(*it->second);
+  for (auto& t : codeLists_) t->close();
+  navrh_.clear();
+  tables_.clear();
+  codeLists_.clear();
+  for (auto* c : {&data_, &cis_, &phs_})
+    if (*c) (*c)->disconnect();
+}
+
+void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::string& newName) {
+  (void)module;
+  try {
+    connection.rename(newName);
+  } catch (...) {
+    // as the engine did: a rename that fails leaves what it could
+  }
+}
+
+// ---- templates ----
+
+void createDataDirectory(const fs::path& dirIn) {
+  const fs::path dir = withoutTrailingSlash(platform::normalizePath(dirIn.string()));
+  if (platform::directoryExists(dir) && !platform::listFiles(dir, "*.DB").empty())
+    throw std::runtime_error("Adresář " + dir.string() + " už obsahuje tabulky.");
+  if (!platform::createDirectories(dir)) throw std::runtime_error("Nelze vytvořit adresář " + dir.string());
+  for (const auto& layout : dataTables()) createFromLayout(dir, layout);
+
+  const fs::path phs = phsPathOf(dir.string());
+  if (!platform::createDirectories(phs)) throw std::runtime_error("Nelze vytvořit adresář " + phs.string());
+  for (const auto& layout : phsTables()) {
+    // Without MelDRVyhl.DB the growth computations use their built-in rows.
+    if (sameName(layout.file, "MelDRVyhl.DB") || platform::findInDirectory(phs, layout.file)) continue;
+    createFromLayout(phs, layout, sameName(layout.file, "ORGUR1.DB") || sameName(layout.file, "ORGUR2.DB"));
+  }
+  if (!platform::findInDirectory(phs, "phs.ini")) {
+    platform::IniFile ini((phs / "phs.ini").string());
+    for (const char* key : {"VerzeProNarodniPark", "VerzeProSLPVururu", "VerzeProDIZIR", "VerzeProCeskeSvycarsko"})
+      ini.writeString("ObecneParametry", key, "NE");
+    ini.writeString("ObecneParametry", "Katastr6mist9Mist", "dleDat");
+  }
+}
+
+namespace {
+// RFC 4180 fields of one line (no line breaks inside quotes in our sources).
+std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        cur += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cur += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      out.push_back(cur);
+      cur.clear();
+    } else if (c != '\r') {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+}  // namespace
+
+void buildCodeLists(const fs::path& source, const fs::path& dir) {
+  if (!platform::createDirectories(dir)) throw std::runtime_error("Nelze vytvořit adresář " + dir.string());
+  std::vector<const TableLayout*> layouts;
+  for (const auto* group : {&codeListTables(), &extraCodeListTables()})
+    for (const auto& l : *group) layouts.push_back(&l);
+  for (const TableLayout* layout : layouts) {
+    if (auto old = platform::findInDirectory(dir, layout->file)) platform::deleteFile(*old);
+    createFromLayout(dir, *layout);
+    const std::string csvName = fs::path(layout->file).stem().string() + ".csv";
+    auto csv = platform::findInDirectory(source, csvName);
+    if (!csv) continue;
+    std::string text = platform::readFile(*csv);
+    db::Table t(dir.string(), layout->file);
+    t.open();
+    std::vector<db::Field*> fields;
+    std::size_t lineNo = 0, start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      ++lineNo;
+      if (line.empty() || line == "\r") continue;
+      auto values = csvFields(line);
+      if (fields.empty()) {
+        for (const auto& name : values) {
+          db::Field* f = t.findField(name);
+          if (!f) throw std::runtime_error(csv->string() + ":" + std::to_string(lineNo) + ": unknown column " + name);
+          fields.push_back(f);
+        }
+        continue;
+      }
+      if (values.size() != fields.size())
+        throw std::runtime_error(csv->string() + ":" + std::to_string(lineNo) + ": expected " +
+                                 std::to_string(fields.size()) + " values");
+      t.append();
+      try {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          if (values[i].empty()) continue;
+          // A text that does not fit is an error in the source, not a cut entry.
+          if (fields[i]->type() == db::FieldType::String &&
+              framework::characterCount(values[i]) > static_cast<std::size_t>(fields[i]->size()))
+            throw db::EngineError(db::EngineErrorCode::InvalidValue, layout->file,
+                                  "\"" + values[i] + "\" is longer than " + std::to_string(fields[i]->size()) +
+                                      " characters (column " + fields[i]->name() + ")");
+          fields[i]->setAsString(values[i]);
+        }
+        t.post();
+      } catch (const db::EngineError& e) {
+        t.cancel();
+        throw std::runtime_error(csv->string() + ":" + std::to_string(lineNo) + ": " + e.text());
+      }
+    }
+  }
+}
+
+}  // namespace lestra::formats::vorg98

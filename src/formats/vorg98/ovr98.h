@@ -1,0 +1,149 @@
+#pragma once
+// The Vorg 98 data module: the data directory of one unit, the code-list
+// directory of the Lestra home and the management-set (PHS) directory beside the
+// data directory. Opening brings old table layouts up to date and creates missing
+// helper tables; the reader and writer use the row-level operations.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/db/connection.h"
+#include "formats/db/table.h"
+
+namespace lestra::formats::vorg98 {
+
+enum class Role { Source, Destination };
+
+struct DatabaseNames {
+  std::string data;       // "DB_VG98" / "Bp_vgP" / "Bp_vgV"
+  std::string codeLists;  // "DB_CIS98" / "Bp_CisP" / "Bp_CisV"
+  std::string phs;        // "DB_PHS98" / "Bp_PHSP" / "Bp_PHSV"
+};
+DatabaseNames defaultDatabaseNames();
+DatabaseNames databaseNamesFor(Role role);
+
+// The "phs.ini" switches, section "ObecneParametry".
+struct PhsSwitches {
+  bool narodniPark = false;      // VerzeProNarodniPark
+  bool slpvUrUru = false;        // VerzeProSLPVururu
+  bool dizir = false;            // VerzeProDIZIR
+  bool ceskeSvycarsko = false;   // VerzeProCeskeSvycarsko
+  std::string katastr = "DLEDAT";  // Katastr6mist9Mist: DLEDAT, KU6MIST or KU9MIST
+};
+// "ano" in any case and with blanks anywhere counts as set.
+bool isAno(const std::string& value);
+PhsSwitches readPhsIni(const std::filesystem::path& phsDirectory);
+
+// "vvg.ini" in the Lestra home.
+inline constexpr const char* kVvgIni = "vvg.ini";
+inline constexpr const char* kIniSection = "DATABASE";
+inline constexpr const char* kNothingChosen = "NicSeNavybralo";
+// The stored "PATH=" line used when vvg.ini has none: a folder of the home
+// standing for "\wvg\data\zdroj".
+std::string defaultDataPathLine();
+
+// Data tables of the module.
+enum class DataTable {
+  LHC, ODDELENI, DILEC, POROST, POR_POZN, PREKRYV, ZvlSt, PS, PS_POZN, ETAZ, DREVINA, POSKOZ,
+  NAVRH, BEZLESI, JINE_POZ, OST_POZ, ID,
+};
+// The views of NAVRH.DB: kinds 10, 11, 12, 0 to 7, and all kinds of a storey.
+enum class NavrhView { Tezba, Probirka, Vychova, Zalesneni, Vse };
+
+const char* tableFile(DataTable t);
+
+struct Ovr98Options {
+  Role role = Role::Destination;
+  bool allowDialog = true;  // false: the stored directory is used as it is
+};
+
+class TOvr98 {
+ public:
+  // The opening sequence. Raises platform::OperationAborted after telling the
+  // user (cancelled dialog, a table that cannot be opened); nothing stays open.
+  explicit TOvr98(const Ovr98Options& options);
+  ~TOvr98();
+  TOvr98(const TOvr98&) = delete;
+  TOvr98& operator=(const TOvr98&) = delete;
+
+  Role role() const { return role_; }
+  db::Connection& dataConnection() { return *data_; }
+  db::Connection& codeListConnection() { return *cis_; }
+  db::Connection& phsConnection() { return *phs_; }
+  // The text after the first "=" of the data connection's PATH line.
+  std::string dataDirectory() const;
+  std::string phsDirectory() const;
+  const PhsSwitches& switches() const { return switches_; }
+
+  db::Table& table(DataTable t);
+  db::Table& navrh(NavrhView v);
+  // A code list or management-set table by file name; nullptr when not open.
+  db::Table* codeList(const std::string& file);
+
+  // Restricts the four kind views of NAVRH to one storey.
+  void restrictProposals(std::int64_t etazId);
+
+  // Gives the current (inserted) row of table its ID from ID.DB and posts it.
+  std::int64_t drawId(db::Table& target, const std::string& counterName);
+  // Inserts a row linked to the parent's current row, draws its ID (none for
+  // POSKOZ), posts, and leaves the row in edit state. NAVRH goes through novyNavrh.
+  void novyRadek(DataTable t);
+  void novyNavrh(NavrhView v);
+
+  // Positions table on (vazba, designation, id) and answers whether all match.
+  bool najdiRadek(DataTable t, std::int64_t vazba, const std::string& oznaceni, std::int64_t rId);
+
+  // Empties the data tables (ID.DB is kept). With ask, a directory holding data
+  // other than a single compartment 0 is emptied only when the user confirms;
+  // "ukončit" ends the operation. Answers whether the tables were emptied.
+  bool VyprazdniZdroj(bool ask);
+
+  // ETAZ.DB gets PROC_HS when it lacks it (the writer asks before a storey).
+  bool ensureProcHs();
+
+  // Posts and closes every table, disconnects.
+  void close();
+
+ private:
+  struct Step;
+  void openSequence(const Ovr98Options& options);
+  std::string chooseDataPath(bool allowDialog);
+  void openCodeLists();
+  void openPhsTables();
+  void openDataTables();
+  void linkDetails();
+  void upgradePhs();
+  void upgradeDataTables();
+  void upgradeColours();
+  bool createZvlSt();
+  bool upgradeTable(DataTable t, const std::vector<Step>& steps);
+  std::vector<db::Table*> handlesOf(DataTable t);
+  bool lacks(DataTable t, const std::string& column);
+  void fail(const std::string& table, const std::string& text);
+
+  Role role_;
+  DatabaseNames names_;
+  PhsSwitches switches_;
+  std::unique_ptr<db::Connection> data_, cis_, phs_;
+  std::map<DataTable, std::unique_ptr<db::Table>> tables_;
+  std::map<NavrhView, std::unique_ptr<db::Table>> navrh_;
+  std::vector<std::unique_ptr<db::Table>> codeLists_;
+  std::int64_t etazForProposals_ = 0;
+};
+
+// Closes the connection, gives it the new name, reopens it and every table that
+// used the old name; errors are swallowed.
+void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::string& newName);
+
+// Creates an empty Vorg 98 data directory and the management-set directory
+// "PHS" beside it (existing PHS tables are kept). Raises std::runtime_error
+// when dir already holds tables.
+void createDataDirectory(const std::filesystem::path& dir);
+// Creates the code-list tables in dir from the CSV files of source
+// (one per table, "FILE.csv" with a header row of column names).
+void buildCodeLists(const std::filesystem::path& source, const std::filesystem::path& dir);
+
+}  // namespace lestra::formats::vorg98
