@@ -556,6 +556,9 @@ TEST_F(Vorg98Module, RenamedDatabaseKeepsItsTables) {
   EXPECT_EQ(m->table(DataTable::ODDELENI).databaseName(), "DB_VG98");
   EXPECT_TRUE(m->table(DataTable::ODDELENI).active());
   EXPECT_TRUE(m->navrh(NavrhView::Vse).active());
+  writeUnit(*m, {3});
+  EXPECT_TRUE(m->VyprazdniZdroj(false));
+  EXPECT_TRUE(m->table(DataTable::ODDELENI).isEmpty());
 }
 
 TEST_F(Vorg98Module, TemplateRefusesADirectoryWithTables) {
@@ -566,6 +569,29 @@ TEST_F(Vorg98Module, TemplateRefusesADirectoryWithTables) {
   db::Table maj(phs.string(), "MAJETKY.DB");
   maj.open();
   EXPECT_EQ(maj.recordCount(), 1u);
+}
+
+}  // namespace
+}  // namespace lestra::formats::vorg98
+
+namespace lestra::formats::vorg98 {
+namespace {
+
+TEST_F(Vorg98Module, SourceAndDestinationOpenTogether) {
+  const fs::path dest = root.path() / "lhc" / "data2";
+  createDataDirectory(dest);
+  { writeUnit(*open(Role::Destination), {8}); }
+  auto source = open(Role::Source);
+  port.queueDirectory(dest.string());
+  TOvr98 destination(Ovr98Options{Role::Destination, true});
+  EXPECT_EQ(destination.dataConnection().databaseName(), "Bp_vgV");
+  writeUnit(destination, {1, 2});
+  EXPECT_EQ(source->table(DataTable::ODDELENI).recordCount(), 1u);
+  EXPECT_EQ(destination.table(DataTable::ODDELENI).recordCount(), 2u);
+  EXPECT_EQ(counter(data, "ODDELENI"), 1);
+  EXPECT_EQ(counter(dest, "ODDELENI"), 2);
+  EXPECT_EQ(platform::IniFile(platform::homeFile("vvg.ini").string()).readString("DATABASE", "DATA"),
+            "PATH=" + dest.string());
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ void TOvr98::openSequence(const Ovr98Options& options) {
   cis_ = connect(names_.codeLists, platform::homeFile("CISELNIK").string());
 
   {
-    db::Table forestTypes(names_.phs, "MelDRVyhl.DB");
+    db::Table forestTypes(phs_->databaseName(), "MelDRVyhl.DB");
     if (forestTypes.exists()) {
       forestTypes.setReadOnly(true);
       forestTypes.open();
@@ -244,7 +244,7 @@ void TOvr98::openSequence(const Ovr98Options& options) {
 
 void TOvr98::openPhsTables() {
   auto open = [&](const std::string& file) -> db::Table& {
-    auto t = std::make_unique<db::Table>(names_.phs, file);
+    auto t = std::make_unique<db::Table>(phs_->databaseName(), file);
     t->open();
     codeLists_.push_back(std::move(t));
     return *codeLists_.back();
@@ -274,13 +274,13 @@ void TOvr98::openCodeLists() {
   for (const auto& layout : codeListTables()) {
     std::string file = layout.file;
     if (switches_.slpvUrUru && sameName(file, "CIS_TETY.DB")) file = "TechnTyp.db";
-    auto t = std::make_unique<db::Table>(names_.codeLists, file);
+    auto t = std::make_unique<db::Table>(cis_->databaseName(), file);
     t->open();
     codeLists_.push_back(std::move(t));
   }
   for (const auto& layout : extraCodeListTables()) {
     if (sameName(layout.file, "TechnTyp.db")) continue;
-    auto t = std::make_unique<db::Table>(names_.codeLists, layout.file);
+    auto t = std::make_unique<db::Table>(cis_->databaseName(), layout.file);
     try {
       t->open();
       codeLists_.push_back(std::move(t));
@@ -304,7 +304,7 @@ void TOvr98::upgradePhs() {
     bool ok = true;
     for (const auto& s : statements) {
       try {
-        db::Query q(names_.phs);
+        db::Query q(phs_->databaseName());
         q.addSql(s);
         q.execSql();
       } catch (const db::EngineError&) {
@@ -320,7 +320,7 @@ void TOvr98::upgradePhs() {
 
   db::Table* olh = nullptr;
   try {
-    auto t = std::make_unique<db::Table>(names_.phs, "OLH.DB");
+    auto t = std::make_unique<db::Table>(phs_->databaseName(), "OLH.DB");
     t->open();
     codeLists_.push_back(std::move(t));
     olh = codeLists_.back().get();
@@ -339,7 +339,7 @@ void TOvr98::upgradePhs() {
 
 void TOvr98::openDataTables() {
   for (DataTable t : kAllTables) {
-    auto tb = std::make_unique<db::Table>(names_.data, tableFile(t));
+    auto tb = std::make_unique<db::Table>(data_->databaseName(), tableFile(t));
     if (t == DataTable::ZvlSt && !tb->exists()) {
       tables_[t] = std::move(tb);
       if (!createZvlSt()) continue;
@@ -351,7 +351,7 @@ void TOvr98::openDataTables() {
   }
   for (NavrhView v : {NavrhView::Tezba, NavrhView::Probirka, NavrhView::Vychova, NavrhView::Zalesneni,
                       NavrhView::Vse}) {
-    auto tb = std::make_unique<db::Table>(names_.data, "NAVRH.DB");
+    auto tb = std::make_unique<db::Table>(data_->databaseName(), "NAVRH.DB");
     if (v != NavrhView::Vse) tb->setIndexFieldNames("VAZBA;N_Druh_vykonu;ID");
     tb->open();
     navrh_[v] = std::move(tb);
@@ -360,7 +360,7 @@ void TOvr98::openDataTables() {
 
 bool TOvr98::createZvlSt() {
   try {
-    db::Table t(names_.data, "ZvlSt.DB");
+    db::Table t(data_->databaseName(), "ZvlSt.DB");
     t.addDefinition("VAZBA", db::FieldType::Float);
     t.addDefinition("ID", db::FieldType::Float);
     t.addDefinition("ZVL_STATUT", db::FieldType::String, 4);
@@ -730,7 +730,7 @@ bool TOvr98::VyprazdniZdroj(bool ask) {
   std::size_t count = 0;
   bool singleZero = false;
   {
-    db::Table odd(names_.data, "ODDELENI.DB");
+    db::Table odd(data_->databaseName(), "ODDELENI.DB");
     odd.setReadOnly(true);
     odd.open();
     count = odd.recordCount();
@@ -760,7 +760,7 @@ bool TOvr98::VyprazdniZdroj(bool ask) {
   }
   for (DataTable t : kAllTables) {
     if (t == DataTable::ID) continue;
-    db::Table tb(names_.data, tableFile(t));
+    db::Table tb(data_->databaseName(), tableFile(t));
     if (tb.exists()) tb.emptyTable();
   }
   for (db::Table* h : reopen) h->open();
