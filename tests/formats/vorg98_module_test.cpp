@@ -223,12 +223,19 @@ TEST_F(Vorg98Module, StoredDirectoryServesWithoutDialog) {
 }
 
 TEST_F(Vorg98Module, MissingOrDamagedTableIsNamedAndNothingStaysOpen) {
-  for (const char* f : {"DREVINA.DB", "DREVINA.PX"}) fs::remove(*platform::findInDirectory(data, f));
+  for (const char* f : {"DREVINA.DB", "DREVINA.PX", "ZvlSt.DB", "ZvlSt.PX"})
+    fs::remove(*platform::findInDirectory(data, f));
+  fs::remove(*platform::findInDirectory(phs, "ORGUR1.DB"));
+  auto dataBefore = snapshot(data);
+  auto phsBefore = snapshot(phs);
   EXPECT_THROW(open(), platform::OperationAborted);
   ASSERT_EQ(port.errors().size(), 1u);
   EXPECT_NE(port.errors()[0].find("DREVINA.DB"), std::string::npos) << port.errors()[0];
   EXPECT_EQ(db::findConnection("Bp_vgV"), nullptr);
   EXPECT_EQ(db::findConnection("Bp_PHSV"), nullptr);
+  // Nothing was created or changed on the way (no ZvlSt.DB, no ORGUR1.DB).
+  EXPECT_EQ(dataBefore, snapshot(data));
+  EXPECT_EQ(phsBefore, snapshot(phs));
 
   port.clearCalls();
   createDataDirectory(root.path() / "other" / "data");

@@ -232,10 +232,13 @@ void TOvr98::openSequence(const Ovr98Options& options) {
     }
   }
 
-  openPhsTables();
-  openCodeLists();
-  upgradePhs();
+  // Everything that must exist is opened before anything is created or
+  // altered, so a directory with a missing or damaged table stays as it was.
   openDataTables();
+  openCodeLists();
+  openPhsTables();
+  createMissingTables();
+  upgradePhs();
   linkDetails();
   upgradeDataTables();
   upgradeColours();
@@ -249,17 +252,11 @@ void TOvr98::openPhsTables() {
     codeLists_.push_back(std::move(t));
     return *codeLists_.back();
   };
-  const std::pair<const char*, const char*> orgUr[] = {
-      {"ORGUR1.DB", "Zapiš čiselník správ( lesních závodů )."}, {"ORGUR2.DB", "Zapiš čiselník revírů"}};
-  for (auto [file, caption] : orgUr) {
+  for (const char* file : {"ORGUR1.DB", "ORGUR2.DB"}) {
     try {
       open(file);
     } catch (const db::EngineError& e) {
-      if (e.code() != db::EngineErrorCode::TableNotFound) throw;
-      createFromLayout(phsDirectory(), *findLayout(file), true);
-      open(file);
-      // There is no table editor on this side: the user is asked to fill it.
-      ui().message(caption);
+      if (e.code() != db::EngineErrorCode::TableNotFound) throw;  // created later
     }
   }
   try {
@@ -268,6 +265,25 @@ void TOvr98::openPhsTables() {
   }
   for (const char* file : {"MAJETKY.DB", "KATASTRY.DB", "TAB_HS.DB", "MEL_DREV.DB", "KATEGPOR.DB", "ZvlStPOR.DB"})
     open(file);
+}
+
+void TOvr98::createMissingTables() {
+  const std::pair<const char*, const char*> orgUr[] = {
+      {"ORGUR1.DB", "Zapiš čiselník správ( lesních závodů )."}, {"ORGUR2.DB", "Zapiš čiselník revírů"}};
+  for (auto [file, caption] : orgUr) {
+    if (codeList(file)) continue;
+    createFromLayout(phsDirectory(), *findLayout(file), true);
+    auto t = std::make_unique<db::Table>(phs_->databaseName(), file);
+    t->open();
+    codeLists_.push_back(std::move(t));
+    // There is no table editor on this side: the user is asked to fill it.
+    ui().message(caption);
+  }
+  if (!tables_.count(DataTable::ZvlSt)) {
+    auto tb = std::make_unique<db::Table>(data_->databaseName(), tableFile(DataTable::ZvlSt));
+    tables_[DataTable::ZvlSt] = std::move(tb);
+    if (createZvlSt()) tables_[DataTable::ZvlSt]->open();
+  }
 }
 
 void TOvr98::openCodeLists() {
@@ -340,12 +356,7 @@ void TOvr98::upgradePhs() {
 void TOvr98::openDataTables() {
   for (DataTable t : kAllTables) {
     auto tb = std::make_unique<db::Table>(data_->databaseName(), tableFile(t));
-    if (t == DataTable::ZvlSt && !tb->exists()) {
-      tables_[t] = std::move(tb);
-      if (!createZvlSt()) continue;
-      tables_[t]->open();
-      continue;
-    }
+    if (t == DataTable::ZvlSt && !tb->exists()) continue;  // created later
     tb->open();
     tables_[t] = std::move(tb);
   }
@@ -459,14 +470,15 @@ bool TOvr98::upgradeTable(DataTable t, const std::vector<Step>& steps) {
   fs::remove_all(work, ec);
   bool ok = source.has_value() && platform::createDirectories(work);
 
-  // The table file and its primary index (an extension ending in "px").
+  // The table file, its primary index (an extension ending in "px") and memo file.
   auto group = [](const fs::path& dir, const std::string& stem) {
     std::vector<fs::path> files;
     for (const auto& e : platform::listFiles(dir, "*")) {
       fs::path p = dir / e.name;
       std::string ext = upper(p.extension().string());
       if (e.isDirectory || !sameName(p.stem().string(), stem)) continue;
-      if (ext == ".DB" || (ext.size() >= 3 && ext.substr(ext.size() - 2) == "PX")) files.push_back(p);
+      if (ext == ".DB" || ext == ".MB" || (ext.size() >= 3 && ext.substr(ext.size() - 2) == "PX"))
+        files.push_back(p);
     }
     return files;
   };
@@ -486,9 +498,23 @@ bool TOvr98::upgradeTable(DataTable t, const std::vector<Step>& steps) {
     }
   }
   if (ok) {
+    // Each file goes next to its table under a temporary name first, and the
+    // renames follow only when every copy is complete.
+    std::vector<std::pair<fs::path, fs::path>> moves;
     for (const auto& f : group(work, stem)) {
       fs::path target = platform::findInDirectory(dataDir, f.filename().string()).value_or(dataDir / f.filename());
-      ok = platform::copyFile(f, target) && ok;
+      fs::path temp = target;
+      temp += ".lestra-new";
+      moves.emplace_back(temp, target);
+      ok = ok && platform::copyFile(f, temp);
+    }
+    for (const auto& [temp, target] : moves) {
+      std::error_code renameError;
+      if (ok) fs::rename(temp, target, renameError);  // replaces the old file in one step
+      if (!ok || renameError) {
+        ok = false;
+        fs::remove(temp, renameError);
+      }
     }
   }
   fs::remove_all(work, ec);

@@ -114,6 +114,7 @@ class TOvr98 {
   void openCodeLists();
   void openPhsTables();
   void openDataTables();
+  void createMissingTables();
   void linkDetails();
   void upgradePhs();
   void upgradeDataTables();
