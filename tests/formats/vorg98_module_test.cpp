@@ -245,6 +245,15 @@ TEST_F(Vorg98Module, MissingOrDamagedTableIsNamedAndNothingStaysOpen) {
   EXPECT_THROW(open(), platform::OperationAborted);
   ASSERT_EQ(port.errors().size(), 1u);
   EXPECT_NE(port.errors()[0].find("POROST.DB"), std::string::npos) << port.errors()[0];
+
+  // Without the management-set directory beside the data nothing opens either.
+  port.clearCalls();
+  fs::remove_all(phs);
+  EXPECT_THROW(open(), platform::OperationAborted);
+  ASSERT_EQ(port.errors().size(), 1u);
+  EXPECT_NE(port.errors()[0].find("Nelze otevřít databázi Bp_PHSV"), std::string::npos) << port.errors()[0];
+  EXPECT_NE(port.errors()[0].find("PHS"), std::string::npos) << port.errors()[0];
+  EXPECT_FALSE(fs::exists(phs));
 }
 
 TEST_F(Vorg98Module, OldLayoutIsUpgraded) {

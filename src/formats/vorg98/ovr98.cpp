@@ -8,7 +8,6 @@
 #include "formats/db/engine_error.h"
 #include "formats/db/query.h"
 #include "formats/db/session.h"
-#include "formats/db/sql_table_binding.h"
 #include "formats/vorg98/forest_types.h"
 #include "formats/vorg98/vorg98_layout.h"
 #include "framework/text_helpers.h"
@@ -160,7 +159,6 @@ const char* tableFile(DataTable t) {
 // ---- opening ----
 
 TOvr98::TOvr98(const Ovr98Options& options) : role_(options.role), names_(databaseNamesFor(options.role)) {
-  db::registerSqlBackends();
   try {
     openSequence(options);
   } catch (const platform::OperationAborted&) {
@@ -169,7 +167,9 @@ TOvr98::TOvr98(const Ovr98Options& options) : role_(options.role), names_(databa
   } catch (const db::EngineError& e) {
     close();
     std::string what = e.object().empty() ? std::string("?") : e.object();
-    std::string text = "Nelze otevřít tabulku " + what + ": " + e.text();
+    std::string text = (e.code() == db::EngineErrorCode::NotConnected ? "Nelze otevřít databázi "
+                                                                      : "Nelze otevřít tabulku ") +
+                       what + ": " + e.text();
     ui().error(text);
     throw platform::OperationAborted(text);
   }
