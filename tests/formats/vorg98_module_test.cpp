@@ -567,7 +567,9 @@ TEST_F(Vorg98Module, ProposalViewsKeepTheirKinds) {
 
 TEST_F(Vorg98Module, RenamedDatabaseKeepsItsTables) {
   auto m = open();
+  m->table(DataTable::PREKRYV).close();
   PrejmenujDatabazi(*m, m->dataConnection(), "DB_VG98");
+  EXPECT_EQ(m->table(DataTable::PREKRYV).databaseName(), "DB_VG98");
   EXPECT_EQ(m->dataConnection().databaseName(), "DB_VG98");
   EXPECT_EQ(m->table(DataTable::ODDELENI).databaseName(), "DB_VG98");
   EXPECT_TRUE(m->table(DataTable::ODDELENI).active());

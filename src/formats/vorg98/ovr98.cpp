@@ -89,7 +89,7 @@ std::string phsPathOf(const std::string& dataDir) {
   return phs;
 }
 
-// The column clause "ADD a T, ADD b U" of those columns the table lacks.
+// A column of an ALTER TABLE ADD clause: name and SQL type.
 struct Column {
   std::string name, type;
 };
@@ -816,11 +816,23 @@ void TOvr98::close() {
 }
 
 void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::string& newName) {
-  (void)module;
+  const std::string old = connection.databaseName();
   try {
-    connection.rename(newName);
+    connection.rename(newName);  // reopens the open tables that used the old name
   } catch (...) {
     // as the engine did: a rename that fails leaves what it could
+  }
+  // Tables of the module that were closed follow the name too.
+  std::vector<db::Table*> all;
+  for (auto& [t, tb] : module.tables_) all.push_back(tb.get());
+  for (auto& [v, tb] : module.navrh_) all.push_back(tb.get());
+  for (auto& tb : module.codeLists_) all.push_back(tb.get());
+  for (db::Table* t : all) {
+    if (t->active() || !sameName(t->databaseName(), old)) continue;
+    try {
+      t->setDatabaseName(connection.databaseName());
+    } catch (...) {
+    }
   }
 }
 

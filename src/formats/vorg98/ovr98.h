@@ -108,6 +108,7 @@ class TOvr98 {
   void close();
 
  private:
+  friend void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::string& newName);
   struct Step;
   void openSequence(const Ovr98Options& options);
   std::string chooseDataPath(bool allowDialog);
