@@ -567,6 +567,7 @@ TEST_F(Vorg98Module, ProposalViewsKeepTheirKinds) {
 
 TEST_F(Vorg98Module, RenamedDatabaseKeepsItsTables) {
   auto m = open();
+  writeUnit(*m, {2});
   m->table(DataTable::PREKRYV).close();
   PrejmenujDatabazi(*m, m->dataConnection(), "DB_VG98");
   EXPECT_EQ(m->table(DataTable::PREKRYV).databaseName(), "DB_VG98");
@@ -574,6 +575,8 @@ TEST_F(Vorg98Module, RenamedDatabaseKeepsItsTables) {
   EXPECT_EQ(m->table(DataTable::ODDELENI).databaseName(), "DB_VG98");
   EXPECT_TRUE(m->table(DataTable::ODDELENI).active());
   EXPECT_TRUE(m->navrh(NavrhView::Vse).active());
+  EXPECT_TRUE(m->table(DataTable::PS).active());
+  EXPECT_EQ(m->table(DataTable::PS).recordCount(), 1u);
   writeUnit(*m, {3});
   EXPECT_TRUE(m->VyprazdniZdroj(false));
   EXPECT_TRUE(m->table(DataTable::ODDELENI).isEmpty());
@@ -610,6 +613,45 @@ TEST_F(Vorg98Module, SourceAndDestinationOpenTogether) {
   EXPECT_EQ(counter(dest, "ODDELENI"), 2);
   EXPECT_EQ(platform::IniFile(platform::homeFile("vvg.ini").string()).readString("DATABASE", "DATA"),
             "PATH=" + dest.string());
+}
+
+}  // namespace
+}  // namespace lestra::formats::vorg98
+
+namespace lestra::formats::vorg98 {
+namespace {
+
+// The writer's late check: PROC_HS is added to ETAZ.DB and the current storey stays current.
+TEST_F(Vorg98Module, ProcHsIsAddedWhenAStoreyIsWritten) {
+  auto m = open();
+  writeUnit(*m, {1});
+  db::Table& etaz = m->table(DataTable::ETAZ);
+  for (const char* name : {"01", "02", "03"}) {
+    m->novyRadek(DataTable::ETAZ);
+    etaz.fieldByName("ETAZ").setAsString(name);
+    etaz.post();
+  }
+  // ETAZ.DB loses PROC_HS behind the module's back (rebuilt with the same rows).
+  std::vector<Row> rows;
+  for (etaz.first(); !etaz.eof(); etaz.next())
+    rows.push_back({{"ID", etaz.fieldByName("ID").asString()},
+                    {"VAZBA", etaz.fieldByName("VAZBA").asString()},
+                    {"ETAZ", etaz.fieldByName("ETAZ").asString()}});
+  etaz.close();
+  makeTable(data, "ETAZ.DB", columnsWithout("ETAZ.DB", {"PROC_HS"}, false), keyOf("ETAZ.DB"), rows);
+  etaz.setMasterSource(nullptr, "");
+  etaz.open();
+  etaz.setMasterSource(&m->table(DataTable::PS), "ID");
+  ASSERT_EQ(etaz.findField("PROC_HS"), nullptr);
+  etaz.first();
+  etaz.next();
+  const std::int64_t current = etaz.fieldByName("ID").asInteger();
+  EXPECT_TRUE(m->ensureProcHs());
+  EXPECT_NE(etaz.findField("PROC_HS"), nullptr);
+  EXPECT_EQ(etaz.fieldByName("ID").asInteger(), current);
+  EXPECT_EQ(etaz.fieldByName("ETAZ").asString(), "02");
+  EXPECT_EQ(etaz.recordCount(), 3u);
+  EXPECT_TRUE(port.messages().empty());
 }
 
 }  // namespace

@@ -89,6 +89,21 @@ std::string phsPathOf(const std::string& dataDir) {
   return phs;
 }
 
+// Opens a detail table: the link to its master is set again once the table is
+// open, since a link applied before the key order is known finds no index.
+void openLinked(db::Table& t) {
+  db::Table* master = t.masterSource();
+  if (!master) return t.open();
+  t.setMasterSource(nullptr, "");
+  try {
+    t.open();
+  } catch (...) {
+    t.setMasterSource(master, "ID");
+    throw;
+  }
+  t.setMasterSource(master, "ID");
+}
+
 // A column of an ALTER TABLE ADD clause: name and SQL type.
 struct Column {
   std::string name, type;
@@ -520,7 +535,7 @@ bool TOvr98::upgradeTable(DataTable t, const std::vector<Step>& steps) {
   fs::remove_all(work, ec);
   for (db::Table* h : reopen) {
     try {
-      h->open();
+      openLinked(*h);
     } catch (const db::EngineError&) {
     }
   }
@@ -789,7 +804,7 @@ bool TOvr98::VyprazdniZdroj(bool ask) {
     db::Table tb(data_->databaseName(), tableFile(t));
     if (tb.exists()) tb.emptyTable();
   }
-  for (db::Table* h : reopen) h->open();
+  for (db::Table* h : reopen) openLinked(*h);
   etazForProposals_ = 0;
   upgradeDataTables();
   return true;
@@ -817,23 +832,34 @@ void TOvr98::close() {
 
 void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::string& newName) {
   const std::string old = connection.databaseName();
+  std::vector<db::Table*> all;
+  for (auto& [t, tb] : module.tables_) all.push_back(tb.get());
+  for (auto& [v, tb] : module.navrh_) all.push_back(tb.get());
+  for (auto& tb : module.codeLists_) all.push_back(tb.get());
+  // Links are taken off while the connection reopens its tables (see openLinked).
+  std::vector<std::pair<db::Table*, db::Table*>> links;
+  std::vector<db::Table*> wasOpen;
+  for (db::Table* t : all) {
+    if (t->active()) wasOpen.push_back(t);
+    if (db::Table* m = t->masterSource()) {
+      links.emplace_back(t, m);
+      t->setMasterSource(nullptr, "");
+    }
+  }
   try {
     connection.rename(newName);  // reopens the open tables that used the old name
   } catch (...) {
     // as the engine did: a rename that fails leaves what it could
   }
-  // Tables of the module that were closed follow the name too.
-  std::vector<db::Table*> all;
-  for (auto& [t, tb] : module.tables_) all.push_back(tb.get());
-  for (auto& [v, tb] : module.navrh_) all.push_back(tb.get());
-  for (auto& tb : module.codeLists_) all.push_back(tb.get());
   for (db::Table* t : all) {
     if (t->active() || !sameName(t->databaseName(), old)) continue;
     try {
-      t->setDatabaseName(connection.databaseName());
+      t->setDatabaseName(connection.databaseName());  // closed tables follow the name too
     } catch (...) {
     }
   }
+  for (auto [t, m] : links) t->setMasterSource(m, "ID");
+  if (module.etazForProposals_) module.restrictProposals(module.etazForProposals_);
 }
 
 // ---- templates ----
