@@ -260,6 +260,11 @@ TEST(ParadoxTable, MasterDetailRangesKeySearchAndBookmarks) {
       EXPECT_EQ(etaz.fieldByName("VAZBA").asInteger(), ps.fieldByName("ID").asInteger());
   }
   EXPECT_EQ(counts, (std::vector<std::size_t>{0, 2, 3}));
+  // A linked detail reopened (as a connection rename does) keeps its link.
+  ps.last();
+  etaz.close();
+  etaz.open();
+  EXPECT_EQ(etaz.recordCount(), 3u);
   etaz.setMasterSource(nullptr, "");
   EXPECT_EQ(etaz.recordCount(), 5u);
 

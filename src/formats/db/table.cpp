@@ -76,6 +76,7 @@ void Table::open() {
     throw;
   }
   std::unique_ptr<RowStore> store = b->openTable(name, options_);
+  orderReady_ = false;  // a linked detail shows nothing until its order is known
   attach(std::move(store));
   if ((connection_ = findConnection(databaseName_))) connection_->attachTable(this);
   try {
@@ -191,6 +192,7 @@ void Table::applyOrder() {
   if (names.empty())  // no index named: the primary key, when there is one
     for (std::size_t i = 0; i < store().keyFieldCount(); ++i) fields.push_back(i);
   setOrderFields(std::move(fields));
+  orderReady_ = true;
   refresh(std::nullopt);
   first();
 }
@@ -220,7 +222,7 @@ void Table::computeWindow(std::size_t& lo, std::size_t& hi) {
   lo = 0;
   hi = orderedCount();
   if (master_) {
-    if (!master_->active() || master_->isEmpty() ||
+    if (!orderReady_ || !master_->active() || master_->isEmpty() ||
         master_->state() == DataSetState::Insert) {
       lo = hi = 0;
       return;

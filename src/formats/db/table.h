@@ -99,6 +99,7 @@ class Table : public DataSet {
   KeyTarget keyTarget_ = KeyTarget::None;
   std::vector<Value> searchBuffer_, rangeStartBuffer_, rangeEndBuffer_;
   bool rangeApplied_ = false;
+  bool orderReady_ = false;  // false while open() has not set the key order yet
   std::vector<Value> rangeStart_, rangeEnd_;  // in index order
 
   Connection* connection_ = nullptr;  // the named connection, when there is one
