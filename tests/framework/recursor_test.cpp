@@ -89,7 +89,7 @@ TEST_F(RecursorTest, EmptyInputDoesNotStart) {
 TEST_F(RecursorTest, AFailingChildIsReportedAndTheWalkGoesOn) {
   TTracer tracer;
   tracer.SetName("R");
-  tracer.failOn = "A";
+  tracer.failOn.push_back('A');  // not = "A": a GCC 12 -Wrestrict false alarm in release builds
   tracer.SetInput(root.get());
   tracer.DoIt();
   EXPECT_EQ(tracer.trace, (std::vector<std::string>{"start", "in@1", "B@2", "B@2", "in@1"}));
