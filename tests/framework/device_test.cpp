@@ -93,6 +93,17 @@ TEST_F(DeviceTest, MissingDirectoryRaisesAnErrorNamingThePath) {
   EXPECT_NE(ui.errors()[0].find(file), std::string::npos);
 }
 
+TEST_F(DeviceTest, AFailedWriteRaisesAnErrorNamingTheFile) {
+  TTextFileDevice device;
+  device.SetFileName("/dev/full");
+  try {
+    device.Write("x");
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find("/dev/full"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(DeviceTest, ExistingFileWithOtherLetterCaseIsTruncated) {
   dir.write("OUT.TXT", "previous");
   TTextFileDevice device;
