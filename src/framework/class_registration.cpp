@@ -3,6 +3,8 @@
 #include "framework/device.h"
 #include "framework/dynamic_properties.h"
 #include "framework/explorer.h"
+#include "framework/groupper.h"
+#include "framework/ini_tool.h"
 #include "framework/interpret.h"
 #include "framework/message.h"
 #include "framework/recursor.h"
@@ -74,6 +76,9 @@ void RegisterFrameworkClasses(TNemorClasses& r) {
   r.AddClass(TSelectTechnology::StaticClass());
   r.AddClass(TRecursor::StaticClass());
   r.AddClass(TRecursorWithTools::StaticClass());
+  r.AddClass(TGroupper::StaticClass());
+  r.AddClass(TPropsAndClass::StaticClass());
+  r.AddClass(TIniFileTool::StaticClass());
   r.AddClass(TExplorer::StaticClass());
   // Interpreters and devices.
   r.AddClass(TInterpret::StaticClass());

@@ -409,7 +409,7 @@ TEST_F(ToolTest, EveryToolClassIsRegistered) {
   for (const char* name :
        {"TTool", "TResultTool", "TBooleanTool", "TParameters", "TTools", "TProgressMessage",
         "TTechnology", "TSeqTechnology", "TSelectTechnology", "TRecursor", "TRecursorWithTools",
-        "TExplorer", "TInterpret", "TDevice", "T_Page", "TPageProjection", "TTextFileDevice",
+        "TGroupper", "TPropsAndClass", "TIniFileTool", "TExplorer", "TInterpret", "TDevice", "T_Page", "TPageProjection", "TTextFileDevice",
         "TMemoFormDevice", "TDeviceTool", "TCanvasDevice", "TPrintDevice", "TBitmapDevice",
         "TTileDevice"}) {
     const ClassInfo* c = NemorClasses().FindClass(name);
