@@ -106,6 +106,9 @@ TEST_F(IniToolTest, WritingValuesElementCreatesTheFile) {
 }
 
 TEST_F(IniToolTest, BareNameFallsBackToTheWindowsDirectory) {
+  struct HomeGuard {
+    ~HomeGuard() { platform::resetHomeForTests(); }
+  } restore;
   platform::setHomeOverride(dir / "home");
   const std::string windows = platform::WindowsDirectory();
   dir.write("home/windows/TERGAVLIN.INI", "[GIS]\nDIR=/data\n");
@@ -121,7 +124,6 @@ TEST_F(IniToolTest, BareNameFallsBackToTheWindowsDirectory) {
   EXPECT_EQ(tool.FileName(), "other/tergavlin.ini");
   tool.SetFileName("nowhere.ini");
   EXPECT_EQ(tool.FileName(), "nowhere.ini");
-  platform::resetHomeForTests();
 }
 
 }  // namespace
