@@ -1,5 +1,6 @@
 #include "framework/recursor.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/ui_port.h"
@@ -30,11 +31,18 @@ void TRecursor::DoIt() {
 void TRecursor::Recurse(TElement* element) {
   auto* entity = element ? element->As<TEntity>() : nullptr;
   if (notInside || entity == nullptr) return;
-  struct LevelStep {
-    explicit LevelStep(std::int32_t& l) : level(l) { ++level; }
-    ~LevelStep() { --level; }
-    std::int32_t& level;
-  } step(level);
+  if (std::find(path_.begin(), path_.end(), entity) != path_.end()) return;
+  struct Step {
+    Step(TRecursor& r, const TEntity* e) : recursor(r) {
+      ++recursor.level;
+      recursor.path_.push_back(e);
+    }
+    ~Step() {
+      --recursor.level;
+      recursor.path_.pop_back();
+    }
+    TRecursor& recursor;
+  } step(*this, entity);
   const int count = entity->Count();
   for (int i = 0; i < count; ++i) {
     TElement* child = entity->GetElement(i);

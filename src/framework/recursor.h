@@ -28,6 +28,9 @@ class TRecursor : public TTechnology {
  protected:
   // Before/Action, GoInside/Recurse, After/Action for one element.
   void Visit(TElement* element);
+
+ private:
+  std::vector<const TElement*> path_;  // the entities being walked, outermost first
 };
 
 // A recursor whose actions are tools: BeforeTool and AfterTool run with the

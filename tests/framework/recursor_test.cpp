@@ -139,6 +139,20 @@ TEST_F(RecursorTest, WithoutQuestionToolEverythingIsEntered) {
   EXPECT_EQ(before.names, (std::vector<std::string>{"in", "A", "A1", "B"}));
 }
 
+TEST_F(RecursorTest, ACycleIsNotEnteredAgain) {
+  // in: A (A1 (in)), B — the input is also a grandchild of itself.
+  static_cast<TEntity*>(root->FindElementByName("A"))->GetElement(0)->As<TEntity>()->SetNextElement(
+      root.get());
+  TTracer tracer;
+  tracer.SetInput(root.get());
+  tracer.DoIt();
+  EXPECT_EQ(tracer.trace,
+            (std::vector<std::string>{"start", "in@1", "A@2", "A1@3", "in@4", "in@4", "A1@3", "A@2",
+                                      "B@2", "B@2", "in@1"}));
+  auto* a1 = static_cast<TEntity*>(root->FindElementByName("A"))->GetElement(0)->As<TEntity>();
+  a1->SetElementToRemove(root.get());  // let the tree be freed as a tree
+}
+
 TEST_F(RecursorTest, ChildrenAddedDuringTheWalkAreNotVisited) {
   // The child count is taken once per entity.
   class TAdder : public TTracer {
