@@ -248,7 +248,8 @@ void TTechnology::SetActiveIndex(std::int32_t index) {
 void TTechnology::SetToolToAdd(TTool* tool) { AddTool(tool); }
 
 TTool* TTechnology::AddTool(TTool* tool) {
-  if (tool != nullptr) Tools()->SetNextElement(tool);
+  // A technology among its own tools would run itself without end.
+  if (tool != nullptr && tool != this) Tools()->SetNextElement(tool);
   return tool;
 }
 
@@ -283,7 +284,9 @@ TElement* TTechnology::CreateTool(std::string_view className, std::string_view n
   return Tools()->CreateElement(className, name);
 }
 
-void TTechnology::InsertTool(int index, TTool* tool) { Tools()->InsertElement(index, tool); }
+void TTechnology::InsertTool(int index, TTool* tool) {
+  if (tool != this) Tools()->InsertElement(index, tool);
+}
 
 void TTechnology::SetToolToRemove(TTool* tool) {
   if (TTools* tools = ExistingTools()) tools->SetElementToRemove(tool);
@@ -378,7 +381,7 @@ TTool* TSelectTechnology::ElseTool() const {
 }
 
 void TSelectTechnology::SetElseTool(TTool* tool) {
-  if (tool == nullptr) return;
+  if (tool == nullptr || tool == this) return;
   elseTool_ = tool;
   SetNextElement(tool);
 }

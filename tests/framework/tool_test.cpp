@@ -220,6 +220,23 @@ TEST_F(ToolTest, ActiveIndexStaysInsideTheToolsList) {
   EXPECT_EQ(bRef.get(), nullptr);
 }
 
+TEST_F(ToolTest, ATechnologyIsNeverItsOwnTool) {
+  TSeqTechnology sequence;
+  sequence.AddTool(&sequence);
+  sequence.InsertTool(0, &sequence);
+  sequence.SetPropertyText("ToolToAdd", std::to_string(ElementIdentity(&sequence)));
+  EXPECT_EQ(sequence.ToolCount(), 0);
+  TSelectTechnology select;
+  select.SetElseTool(&select);
+  EXPECT_EQ(select.ElseTool(), nullptr);
+  std::unique_ptr<TNameElement> input(Named("x"));
+  sequence.SetInput(input.get());
+  select.SetInput(input.get());
+  sequence.DoIt();
+  select.DoIt();
+  EXPECT_EQ(select.Output(), nullptr);
+}
+
 TEST_F(ToolTest, CanDoItIsFalseWhenAnyToolRefuses) {
   TTechnology technology;
   EXPECT_TRUE(technology.CanDoIt());
