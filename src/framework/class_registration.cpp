@@ -1,10 +1,17 @@
 // The framework's creatable classes, registered when the registry is made.
 #include "framework/class_registry.h"
+#include "framework/device.h"
 #include "framework/dynamic_properties.h"
+#include "framework/explorer.h"
+#include "framework/groupper.h"
+#include "framework/ini_tool.h"
+#include "framework/interpret.h"
 #include "framework/message.h"
+#include "framework/recursor.h"
 #include "framework/string_list.h"
 #include "framework/system_elements.h"
 #include "framework/system_register.h"
+#include "framework/tool.h"
 #include "framework/value_elements.h"
 #include "framework/world.h"
 
@@ -57,6 +64,34 @@ void RegisterFrameworkClasses(TNemorClasses& r) {
   r.AddClass(TTickElement::StaticClass());
   r.AddClass(TTimeElement::StaticClass());
   r.AddClass(TMemoryElement::StaticClass());
+  // Tools, technologies and recursors.
+  r.AddClass(TTool::StaticClass());
+  r.AddClass(TResultTool::StaticClass());
+  r.AddClass(TBooleanTool::StaticClass());
+  r.AddClass(TParameters::StaticClass());
+  r.AddClass(TTools::StaticClass());
+  r.AddClass(TProgressMessage::StaticClass());
+  r.AddClass(TTechnology::StaticClass());
+  r.AddClass(TSeqTechnology::StaticClass());
+  r.AddClass(TSelectTechnology::StaticClass());
+  r.AddClass(TRecursor::StaticClass());
+  r.AddClass(TRecursorWithTools::StaticClass());
+  r.AddClass(TGroupper::StaticClass());
+  r.AddClass(TPropsAndClass::StaticClass());
+  r.AddClass(TIniFileTool::StaticClass());
+  r.AddClass(TExplorer::StaticClass());
+  // Interpreters and devices.
+  r.AddClass(TInterpret::StaticClass());
+  r.AddClass(TDevice::StaticClass());
+  r.AddClass(T_Page::StaticClass());
+  r.AddClass(TPageProjection::StaticClass());
+  r.AddClass(TTextFileDevice::StaticClass());
+  r.AddClass(TMemoFormDevice::StaticClass());
+  r.AddClass(TDeviceTool::StaticClass());
+  r.AddClass(TCanvasDevice::StaticClass());
+  r.AddClass(TPrintDevice::StaticClass());
+  r.AddClass(TBitmapDevice::StaticClass());
+  r.AddClass(TTileDevice::StaticClass());
 }
 
 }  // namespace lestra::framework

@@ -5,6 +5,7 @@
 #include "framework/class_registry.h"
 #include "framework/message.h"
 #include "framework/system_register.h"
+#include "framework/tool.h"
 #include "platform/ui_port.h"
 
 namespace lestra::framework {
@@ -58,12 +59,12 @@ TObjectModel* TWorld::ObjectModel() {
 
 void TWorld::SetObjectModel(TObjectModel* value) { Replace(objectModel_, value); }
 
-TOwnerEntity* TWorld::MainTool() {
+TTechnology* TWorld::MainTool() {
   if (!mainTool_) CreateMainTool();
-  return static_cast<TOwnerEntity*>(mainTool_.get());
+  return static_cast<TTechnology*>(mainTool_.get());
 }
 
-void TWorld::SetMainTool(TOwnerEntity* value) { Replace(mainTool_, value); }
+void TWorld::SetMainTool(TTechnology* value) { Replace(mainTool_, value); }
 
 std::string TWorld::ApplicExeName() const {
   char buffer[4096];
@@ -115,7 +116,7 @@ LESTRA_PROPERTIES(TWorld) {
   c.Object<TOwnerEntity, &TWorld::ObjectClasses, &TWorld::SetObjectClasses>("ObjectClasses");
   c.Object<TSystemRegister, &TWorld::SystemRegister, &TWorld::SetSystemRegister>("SystemRegister");
   c.Object<TObjectModel, &TWorld::ObjectModel, &TWorld::SetObjectModel>("ObjectModel");
-  c.Object<TOwnerEntity, &TWorld::MainTool, &TWorld::SetMainTool>("MainTool");
+  c.Object<TTechnology, &TWorld::MainTool, &TWorld::SetMainTool>("MainTool");
   c.Object<TElement, &TWorld::Application>("Application");
   c.String<&TWorld::ApplicExeName>("ApplicExeName");
   c.String<&TWorld::ApplicDir>("ApplicDir");

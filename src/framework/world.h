@@ -10,6 +10,7 @@
 namespace lestra::framework {
 
 class TSystemRegister;
+class TTechnology;
 class TNemorMessage;
 
 // The container of sessions: a TOwnerEntity without additions.
@@ -29,8 +30,8 @@ class TWorld : public TEntity {
   TObjectModel* ObjectModel();             // created on first read
   void SetObjectModel(TObjectModel* value);
   // The main tool (a technology); only ever assigned, CreateMainTool makes none.
-  TOwnerEntity* MainTool();
-  void SetMainTool(TOwnerEntity* value);
+  TTechnology* MainTool();
+  void SetMainTool(TTechnology* value);
   virtual void CreateMainTool() {}
 
   TElement* Application() const { return nullptr; }
