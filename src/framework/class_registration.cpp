@@ -7,6 +7,7 @@
 #include "framework/ini_tool.h"
 #include "framework/interpret.h"
 #include "framework/message.h"
+#include "framework/model_file.h"
 #include "framework/recursor.h"
 #include "framework/string_list.h"
 #include "framework/system_elements.h"
@@ -35,6 +36,8 @@ void RegisterFrameworkClasses(TNemorClasses& r) {
   r.AddClass(TNemorInstance::StaticClass());
   r.AddClass(TProperties::StaticClass());
   r.AddClass(TDynamicProperties::StaticClass());
+  // Model files.
+  RegisterModelFileClasses(r);
   // World and metadata.
   r.AddClass(TWorld::StaticClass());
   r.AddClass(TObjectModel::StaticClass());

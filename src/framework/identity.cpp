@@ -11,6 +11,7 @@ struct IdentityTable {
   std::unordered_map<std::int64_t, TElement*> byId;
   std::unordered_map<const TElement*, std::int64_t> byElement;
   std::int64_t next = 1;
+  std::uint64_t forgotten = 0;
 };
 
 IdentityTable& Table() {
@@ -44,6 +45,9 @@ void ForgetIdentity(TElement* element) {
   if (it == t.byElement.end()) return;
   t.byId.erase(it->second);
   t.byElement.erase(it);
+  ++t.forgotten;
 }
+
+std::uint64_t ForgottenIdentityCount() { return Table().forgotten; }
 
 }  // namespace lestra::framework

@@ -15,6 +15,9 @@ std::int64_t ElementIdentity(TElement* element);
 TElement* ElementByIdentity(std::int64_t identity);
 // Called by ~TElement.
 void ForgetIdentity(TElement* element);
+// How many elements holding an identity have been destroyed so far: while it
+// is unchanged, every element that had an identity is still alive.
+std::uint64_t ForgottenIdentityCount();
 
 // A non-owning reference that reads as nullptr once its element is destroyed.
 class ElementRef {

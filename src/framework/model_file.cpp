@@ -1,0 +1,1065 @@
+#include "framework/model_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <unordered_set>
+
+#include "framework/identity.h"
+#include "framework/name_compare.h"
+#include "platform/codepage.h"
+#include "platform/file_system.h"
+#include "platform/ui_port.h"
+
+namespace lestra::framework {
+namespace {
+
+constexpr std::string_view kNemMagic = "NEM0";
+constexpr std::string_view kTpfMagic = "TPF0";
+constexpr std::int32_t kProgressStep = 500;
+// Nested reference lists recurse in the reader; a deeper file is refused.
+constexpr std::int32_t kMaxNesting = 200;
+// Freeing a tree recurses once per level; a deeper tree is refused.
+constexpr std::int32_t kMaxTreeDepth = 1000;
+
+bool IsStringKind(TypeKind kind) { return kind == TypeKind::tkString || kind == TypeKind::tkLString; }
+
+bool Compatible(TypeKind a, TypeKind b) { return a == b || (IsStringKind(a) && IsStringKind(b)); }
+
+// Owner-listed elements know their containers and may sit in several; the
+// others would be freed once per container holding them.
+bool TracksOwners(TElement* e) { return e->Is<TOwnerEntity>() || e->Is<TOwnerElement>(); }
+
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// The file named so (any letter case), or nullopt.
+std::optional<platform::fs::path> ExistingFile(const std::string& name) {
+  auto path = platform::resolvePath(platform::normalizePath(name));
+  if (!path || !platform::fs::is_regular_file(*path)) return std::nullopt;
+  return path;
+}
+
+std::string ReadWholeFile(const std::string& name) {
+  auto path = ExistingFile(name);
+  if (!path) throw EBadStream("Soubor " + name + " neexistuje!");
+  try {
+    return platform::readFile(*path);
+  } catch (const std::exception& e) {
+    throw EBadStream(e.what());
+  }
+}
+
+void WriteWholeFile(const std::string& name, const std::string& bytes, std::FILE* file) {
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = (std::fclose(file) == 0) && ok;
+  if (!ok) throw EBadStream("Soubor " + name + " nelze zapsat: " + std::strerror(errno));
+}
+
+std::FILE* CreateFile(const std::string& name) {
+  if (name.empty()) throw EBadStreamName("Chybné jméno souboru : " + name + " !");
+  auto path = platform::resolveOrSame(platform::normalizePath(name));
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw EBadStream("Soubor " + name + " nelze vytvořit: " + std::strerror(errno));
+  return file;
+}
+
+// Frees `elements` (all alive, all created by one read) except those in `keep`
+// after cutting every link from a freed element's subtree to a created element,
+// so that each created element is destroyed exactly once.
+void FreeCreated(const std::vector<TElement*>& elements, const std::unordered_set<TElement*>& keep) {
+  std::unordered_set<TElement*> created(elements.begin(), elements.end());
+  std::vector<TElement*> doomed;
+  for (TElement* e : elements)
+    if (!keep.count(e)) doomed.push_back(e);
+  for (TElement* e : doomed) {
+    // e and the elements its constructor made (not created by the read) let go
+    // of created children.
+    std::vector<TEntity*> stack;
+    std::unordered_set<TElement*> seen;
+    if (auto* entity = e->As<TEntity>()) stack.push_back(entity);
+    while (!stack.empty()) {
+      TEntity* entity = stack.back();
+      stack.pop_back();
+      if (!seen.insert(entity).second) continue;
+      std::vector<TElement*> children(entity->Elements().begin(), entity->Elements().end());
+      for (TElement* child : children) {
+        if (child == nullptr) continue;
+        if (created.count(child)) {
+          entity->SetElementToRemove(child);
+        } else if (auto* inner = child->As<TEntity>()) {
+          stack.push_back(inner);
+        }
+      }
+    }
+  }
+  std::uint64_t forgotten = ForgottenIdentityCount();
+  std::vector<std::int64_t> identities;
+  identities.reserve(doomed.size());
+  for (TElement* e : doomed) identities.push_back(ElementIdentity(e));
+  for (std::size_t i = doomed.size(); i-- > 0;) {
+    // Destroying one may still destroy another (a setter may have linked them
+    // in ways the cut above does not see); each is checked before it goes.
+    if (ForgottenIdentityCount() != forgotten && ElementByIdentity(identities[i]) != doomed[i]) continue;
+    delete doomed[i];
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ModelTool
+
+ModelTool::~ModelTool() {
+  if (inProgress_) EndProgress();
+}
+
+std::string ModelTool::ParamPropertyName(int) { return {}; }
+
+void ModelTool::StartProgress(const std::string& process, std::int32_t min, std::int32_t max) {
+  PostText(10, process + " (" + std::to_string(min) + " - " + std::to_string(max) + ")", nullptr);
+  inProgress_ = true;
+  platform::ui().processEvents();
+}
+
+void ModelTool::SetProgress(std::int32_t value) {
+  if (inProgress_) PostText(11, std::to_string(value), nullptr);
+}
+
+void ModelTool::ProgressText(const std::string& text) {
+  if (inProgress_) PostText(13, text, nullptr);
+}
+
+void ModelTool::EndProgress() {
+  if (!inProgress_) return;
+  PostText(12, std::string(), nullptr);
+  inProgress_ = false;
+  platform::ui().processEvents();
+}
+
+LESTRA_PROPERTIES(ModelTool) {}
+
+// ------------------------------------------------------------ ModelRecursor
+
+void ModelRecursor::Walk() {
+  level_ = 1;
+  inside_.clear();
+  TElement* input = Input();
+  if (input == nullptr) return;
+  Start();
+  Visit(input);
+}
+
+void ModelRecursor::Visit(TElement* e) {
+  if (Before(e)) Action(e);
+  if (GoInside(e)) Recurse(e);
+  if (After(e)) Action(e);
+}
+
+bool ModelRecursor::GoInside(TElement* element) {
+  // An entity whose children are being walked is not entered again: a cycle of
+  // children would otherwise be walked forever.
+  return element->Is<TEntity>() &&
+         std::find(inside_.begin(), inside_.end(), element) == inside_.end();
+}
+
+void ModelRecursor::Recurse(TElement* element) {
+  auto* entity = element ? element->As<TEntity>() : nullptr;
+  if (entity == nullptr) return;
+  ++level_;
+  inside_.push_back(entity);
+  int count = entity->Count();
+  for (int i = 0; i < count; ++i) {
+    TElement* child = entity->GetElement(i);
+    if (child == nullptr) continue;
+    try {
+      Visit(child);
+    } catch (const std::exception&) {
+      platform::ui().error("chyba při načítaní elementu " + Quoted(child->Name()) + " recursorem " +
+                           Quoted(Name()));
+    }
+  }
+  inside_.pop_back();
+  --level_;
+}
+
+LESTRA_PROPERTIES(ModelRecursor) {}
+
+// -------------------------------------------------------------- TNemorSaver
+
+TNemorSaver::~TNemorSaver() = default;
+
+std::string TNemorSaver::ParamPropertyName(int) { return "FileName"; }
+
+void TNemorSaver::DoIt() {
+  instance_ = new TNemorInstance();
+  SetNextElement(instance_);
+  TElement* input = Input();
+  if (input == nullptr) return;
+  std::int32_t n = 500;
+  if (auto* entity = input->As<TEntity>()) n = entity->WholeCount();
+  if (n > kProgressStep)
+    StartProgress("Ukládání modelu do souboru " + fileName_ + " -celkem " + std::to_string(n) +
+                      " Elementů",
+                  0, n);
+  PrepareClassTable();
+  counter_ = 0;
+  written_.clear();
+  WriteHeader();
+  Walk();
+  EndProgress();
+}
+
+void TNemorSaver::PrepareClassTable() {
+  Input()->MarkAll();
+  if (classTable_ != nullptr) FreeElement(classTable_);
+  classTable_ = new TNemorClasses();
+  SetNextElement(classTable_);
+}
+
+bool TNemorSaver::GoInside(TElement* element) {
+  // A written element's descendants were written before it.
+  return element->ID() <= CurrentMark() && ModelRecursor::GoInside(element);
+}
+
+void TNemorSaver::BindCurrent(TElement* element) {
+  current_ = element;
+  instance_->BindObject(element);
+}
+
+bool TNemorSaver::IsWrittenAs(TElement* element, std::int32_t id) const {
+  return id >= 0 && static_cast<std::size_t>(id) < written_.size() && written_[id] == element;
+}
+
+void TNemorSaver::Action(TElement* e) {
+  if (e->ID() > CurrentMark()) return;  // already in this file
+  e->SetID(counter_);
+  written_.push_back(e);
+  ++counter_;
+  if (counter_ % kProgressStep == 0) {
+    SetProgress(counter_);
+    ProgressText("Uloženo " + std::to_string(counter_) + " elementů");
+    platform::ui().processEvents();
+  }
+  BindCurrent(e);
+  if (!IsClassKnown()) WriteClassRecord(*classTable_->Actual());
+  WriteElementHead();
+  WriteProperties();
+  WriteChildren(!e->IsEmpty());
+}
+
+bool TNemorSaver::IsClassKnown() {
+  const ClassInfo& c = current_->ClassType();
+  TNemorClass* actual = classTable_->Actual();
+  if (actual != nullptr &&
+      (actual->BoundClass() == &c || SameTextIgnoringCase(actual->Name(), c.Name())))
+    return true;
+  if (classTable_->FindClass(c.Name()) != nullptr) return true;
+  TNemorClasses& registry = NemorClasses();
+  if (registry.FindClassRecord(c.Name()) == nullptr) {
+    PostText(8, std::string(c.Name()) + " - Unknown class !", nullptr);
+    registry.AddClass(c);
+  }
+  // A record of the file's own, numbered 0, 1, 2, ... in order of appearance.
+  classTable_->AddClass(c);
+  return false;
+}
+
+void TNemorSaver::WriteProperties() {
+  TElement& e = *current_;
+  const ClassInfo& c = e.ClassType();
+  for (int i = 0, n = c.PropertyCount(); i < n; ++i) {
+    const PropertyInfo& p = c.Property(i);
+    if (!p.hasGetter || !p.hasSetter) continue;
+    propertyIndex_ = i;
+    bool stored = false;
+    try {
+      stored = p.IsStoredOn(e);
+      if (!stored) continue;
+      switch (p.kind) {
+        case TypeKind::tkInteger:
+        case TypeKind::tkEnumeration:
+        case TypeKind::tkSet:
+          WriteOrdinalValue(p.get.ordinal(e));
+          break;
+        case TypeKind::tkChar:
+          WriteCharValue(p.get.ordinal(e));
+          break;
+        case TypeKind::tkFloat:
+          WriteFloatValue(p.get.floating(e));
+          break;
+        case TypeKind::tkString:
+        case TypeKind::tkLString:
+          WriteStringValue(p.get.string(e));
+          break;
+        case TypeKind::tkClass:
+          WriteReference(p.get.object(e));
+          break;
+        default:
+          break;
+      }
+    } catch (const std::exception&) {
+      // An unreadable value is written as -1.
+      propertyIndex_ = i;
+      WriteOrdinalValue(-1);
+    }
+  }
+}
+
+LESTRA_PROPERTIES(TNemorSaver) {
+  c.String<&TNemorSaver::fileName_, &TNemorSaver::fileName_>("FileName");
+}
+
+// ------------------------------------------------------------- TStreamSaver
+
+void TStreamSaver::DoIt() {
+  std::FILE* file = CreateFile(fileName_);
+  out_.Bytes().clear();
+  try {
+    TNemorSaver::DoIt();
+  } catch (...) {
+    out_.WriteListEnd();
+    std::string bytes = std::move(out_.Bytes());
+    try {
+      WriteWholeFile(fileName_, bytes, file);
+    } catch (...) {
+    }
+    throw;
+  }
+  out_.WriteListEnd();
+  WriteWholeFile(fileName_, out_.Bytes(), file);
+}
+
+void TStreamSaver::WriteHeader() {
+  out_.WriteRaw(kNemMagic);
+  out_.WriteString("LESTRA99");
+  out_.WriteString("2000.01 ");
+  out_.WriteString("No comment");
+  out_.WriteListBegin();
+}
+
+void TStreamSaver::WriteClassRecord(TNemorClass& record) {
+  const ClassInfo* c = record.BoundClass();
+  out_.WriteInteger(-1);
+  out_.WriteString(record.Name());
+  out_.WriteInteger(record.ID());
+  out_.WriteListBegin();
+  for (int i = 0, n = c ? c->PropertyCount() : 0; i < n; ++i) {
+    const PropertyInfo& p = c->Property(i);
+    out_.WriteString(p.name);
+    out_.WriteInteger(static_cast<std::int32_t>(p.kind));
+    bool stored = false;
+    try {
+      stored = p.IsStoredOn(*current_);
+    } catch (const std::exception&) {
+    }
+    if (!stored) continue;
+    std::string owner(current_->ClassName());
+    if (!p.hasGetter || !p.hasSetter)
+      PostText(8, owner + " property \"" + p.name + "\" is Read or Write Only!", nullptr);
+    if (p.kind == TypeKind::tkClass && p.PropertyClass() == nullptr)
+      PostText(8, owner + " property \"" + p.name + "\" is not Element!", nullptr);
+  }
+  out_.WriteListEnd();
+}
+
+void TStreamSaver::WriteElementHead() {
+  out_.WriteInteger(classTable_->Actual()->ID());
+  out_.WriteInteger(current_->ID());
+}
+
+void TStreamSaver::WriteProperties() {
+  out_.WriteListBegin();
+  TNemorSaver::WriteProperties();
+  out_.WriteListEnd();
+}
+
+void TStreamSaver::WriteChildren(bool hasChildren) {
+  auto* entity = current_->As<TEntity>();
+  if (!hasChildren || entity == nullptr) {
+    out_.WriteInteger(0);
+    return;
+  }
+  out_.WriteInteger(1);
+  out_.WriteListBegin();
+  int count = entity->Count();
+  for (int i = 0; i < count; ++i) {
+    TElement* child = entity->GetElement(i);
+    std::int32_t id = child ? child->ID() : -1;
+    out_.WriteInteger(id);
+    if (id < 0)
+      PostText(8, (child ? child->Name() : std::string()) + ": " + std::to_string(id) + "\r", nullptr);
+  }
+  out_.WriteListEnd();
+}
+
+void TStreamSaver::WriteOrdinalValue(std::int32_t value) {
+  if (value == 0) return;
+  out_.WriteInteger(propertyIndex_);
+  out_.WriteInteger(value);
+}
+
+void TStreamSaver::WriteCharValue(std::int32_t code) {
+  // The code is stored as the character's byte in the file's code page, so that
+  // it reads back the same.
+  std::string utf8;
+  platform::appendUtf8(utf8, static_cast<char32_t>(code));
+  std::string byte = platform::fromUtf8(utf8, platform::CodePage::Windows1250);
+  out_.WriteInteger(propertyIndex_);
+  out_.WriteInteger(byte.size() == 1 ? static_cast<unsigned char>(byte[0]) : '?');
+}
+
+void TStreamSaver::WriteFloatValue(double value) {
+  if (value == 0) return;
+  out_.WriteInteger(propertyIndex_);
+  out_.WriteFloat(value);
+}
+
+void TStreamSaver::WriteStringValue(const std::string& text) {
+  if (text.empty()) return;
+  out_.WriteInteger(propertyIndex_);
+  out_.WriteString(text);
+}
+
+void TStreamSaver::WriteReference(TElement* r) {
+  if (r == nullptr) return;
+  out_.WriteInteger(propertyIndex_);
+  std::int32_t id = r->ID();
+  if (IsWrittenAs(r, id)) {
+    out_.WriteInteger(id);
+    return;
+  }
+  if (id == CurrentMark()) {
+    // In the written tree but not written yet (an ancestor, a later sibling):
+    // the file has no ID for it, so the link is written as none.
+    PostText(8, std::string(current_->ClassName()) + " property \"" +
+                    current_->ClassType().Property(propertyIndex_).name +
+                    "\" refers to an element written later: " + r->Name(),
+             nullptr);
+    out_.WriteInteger(-1);
+    return;
+  }
+  // Not part of the written tree: a full copy inside this record.
+  TElement* saved = current_;
+  std::int32_t savedIndex = propertyIndex_;
+  out_.WriteInteger(-2);
+  out_.WriteListBegin();
+  r->Mark();
+  if (r->Is<TEntity>()) Recurse(r);
+  Action(r);
+  out_.WriteListEnd();
+  r->SetID(-1);
+  BindCurrent(saved);
+  propertyIndex_ = savedIndex;
+}
+
+LESTRA_PROPERTIES(TStreamSaver) {}
+LESTRA_PROPERTIES(TSave) {}
+
+// ------------------------------------------------------------- TNemorLoader
+
+TNemorLoader::~TNemorLoader() = default;
+
+std::string TNemorLoader::ParamPropertyName(int) { return "FileName"; }
+
+TElement* TNemorLoader::IndexElement(std::int64_t position) const {
+  if (position < 0 || static_cast<std::uint64_t>(position) >= index_.size()) return nullptr;
+  const Loaded& entry = index_[static_cast<std::size_t>(position)];
+  // Identities are only looked up once some identified element has gone.
+  if (ForgottenIdentityCount() != forgottenAtStart_ &&
+      ElementByIdentity(entry.identity) != entry.element)
+    return nullptr;
+  return entry.element;
+}
+
+void TNemorLoader::DoIt() {
+  SetOutput(nullptr);
+  BeginLoad();
+  try {
+    CreateTables();
+    ReadHeader();
+    ReadElements();
+    TElement* root = IndexElement(lastTopLevel_);
+    if (root == nullptr) Damaged("soubor neobsahuje žádný element");
+    SetOutput(root);
+    FreeUnclaimed(root);
+  } catch (...) {
+    FreeUnclaimed(nullptr);
+    ReleaseIndexTable();
+    EndLoad();
+    throw;
+  }
+  ReleaseIndexTable();
+  EndLoad();
+}
+
+void TNemorLoader::BeginLoad() {
+  StartProgress("Načítání modelu ze souboru " + fileName_, 0,
+                static_cast<std::int32_t>(std::min<std::int64_t>(TotalSize(), INT32_MAX)));
+  platform::ui().processEvents();
+}
+
+void TNemorLoader::EndLoad() { EndProgress(); }
+
+void TNemorLoader::CreateTables() {
+  index_.clear();
+  references_.clear();
+  heights_.clear();
+  forgottenAtStart_ = ForgottenIdentityCount();
+  instance_ = new TNemorInstance();
+  SetNextElement(instance_);
+  current_ = nullptr;
+  currentClass_ = nullptr;
+  currentPosition_ = -1;
+  lastCompleted_ = -1;
+  lastTopLevel_ = -1;
+  nesting_ = 0;
+  NewClassTable();
+}
+
+void TNemorLoader::ReleaseIndexTable() {
+  // The positions stay known (not owned) for FreeLoadedElements.
+  heights_.clear();
+  heights_.shrink_to_fit();
+}
+
+void TNemorLoader::NewClassTable() {
+  if (classTable_ != nullptr) FreeElement(classTable_);
+  classTable_ = new TNemorClasses();
+  SetNextElement(classTable_);
+  fileClasses_.clear();
+  entries_.clear();
+}
+
+void TNemorLoader::BeginClassRecord(const std::string& className) {
+  auto* record = new TNemorClass();
+  classTable_->SetNextElement(record);
+  const ClassInfo* c = NemorClasses().FindClass(className);
+  if (c != nullptr && c->IsCreatable()) {
+    record->Bind(c);
+  } else {
+    PostText(8, className + " - Unknown class !", nullptr);
+    record->Bind(&TOwnerEntity::StaticClass());
+    record->SetName(className + " ?");
+  }
+  fileClasses_.push_back(record);
+  entries_.emplace_back();
+  currentClass_ = record;
+}
+
+void TNemorLoader::AddFileProperty(const std::string& name, std::int32_t kind) {
+  if (currentClass_ == nullptr || fileClasses_.empty()) return;
+  auto* entry = new TNemorClassProperty();
+  entry->SetName(name);
+  currentClass_->SetNextElement(entry);
+  Entry info{static_cast<TypeKind>(kind), -1};
+  std::string record = currentClass_->Name();
+  int i = currentClass_->PropertyIndexByName(name);
+  if (i < 0) {
+    entry->SetLostProperty(true);
+    entry->SetKind(info.fileKind);
+    entry->SetPropIndex(-1);
+    PostText(8, record + " lost property: " + name, nullptr);
+  } else {
+    const PropertyInfo& p = *currentClass_->PropertyAt(i);
+    entry->SetName(p.name);
+    entry->SetKind(p.kind);
+    info.mapped = i;
+    if (!Compatible(info.fileKind, p.kind)) {
+      info.mapped = -1;
+      PostText(8, record + " property \"" + name + "\" type error: " + std::to_string(kind), nullptr);
+    } else if (p.kind == TypeKind::tkClass && p.stored != StoredMode::Never &&
+               p.PropertyClass() == nullptr) {
+      PostText(8, record + " property \"" + name + "\" is not Element!", nullptr);
+    }
+    if (info.mapped >= 0 && p.stored != StoredMode::Never && (!p.hasGetter || !p.hasSetter))
+      PostText(8, record + " property \"" + name + "\" is Read or Write Only!", nullptr);
+    entry->SetPropIndex(info.mapped);
+  }
+  entries_.back().push_back(info);
+}
+
+void TNemorLoader::BeginElement(std::int32_t classId) {
+  if (classId < 0 || static_cast<std::size_t>(classId) >= fileClasses_.size())
+    Damaged("element třídy číslo " + std::to_string(classId) + ", která v souboru není");
+  TNemorClass* record = fileClasses_[static_cast<std::size_t>(classId)];
+  TElement* e = nullptr;
+  try {
+    e = record->BoundClass()->Create();
+  } catch (const std::exception&) {
+  }
+  if (e == nullptr) Damaged("element třídy " + record->Name() + " nelze vytvořit");
+  index_.push_back({e, ElementIdentity(e), false, classId});
+  heights_.push_back(0);
+  instance_->BindObject(e);
+  current_ = e;
+  currentClass_ = record;
+  currentClassId_ = classId;
+  currentPosition_ = static_cast<std::int32_t>(index_.size()) - 1;
+}
+
+void TNemorLoader::AssignValue(std::int32_t entry, TypeKind kind, const Value& value) {
+  if (current_ == nullptr) return;
+  const Entry& info = entries_[static_cast<std::size_t>(currentClassId_)][static_cast<std::size_t>(entry)];
+  if (info.mapped < 0) return;
+  const PropertyInfo& p = current_->ClassType().Property(info.mapped);
+  if (!Compatible(kind, p.kind) || !p.hasGetter || !p.hasSetter) return;
+  try {
+    switch (p.value) {
+      case ValueClass::Ordinal:
+        // An ordinal outside its enumeration is not a value of the property.
+        if (p.enumType != nullptr && p.kind == TypeKind::tkEnumeration &&
+            p.enumType->IdentifierOf(value.ordinal).empty())
+          return;
+        p.set.ordinal(*current_, value.ordinal);
+        break;
+      case ValueClass::Float:
+        p.set.floating(*current_, value.floating);
+        break;
+      case ValueClass::String:
+        p.set.string(*current_, value.text);
+        break;
+      case ValueClass::Object:
+        p.set.object(*current_, value.element);
+        if (value.element != nullptr) references_.emplace_back(currentPosition_, value.elementPosition);
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception&) {
+    platform::ui().error("Property Set Error " + std::string(current_->ClassName()) + " " + p.name);
+  }
+  // A setter may free elements of this read, even the current one.
+  if (ForgottenIdentityCount() != forgottenAtStart_) current_ = IndexElement(currentPosition_);
+}
+
+void TNemorLoader::AddChild(std::int32_t elementId) {
+  TElement* child = IndexElement(elementId);
+  auto* entity = current_ ? current_->As<TEntity>() : nullptr;
+  if (child == nullptr || entity == nullptr) return;
+  Loaded& entry = index_[static_cast<std::size_t>(elementId)];
+  if (entry.linked && !TracksOwners(child)) {
+    PostText(8, child->Name() + ": " + std::to_string(elementId) + " listed twice\r", nullptr);
+    return;
+  }
+  std::int32_t& height = heights_[static_cast<std::size_t>(currentPosition_)];
+  std::int32_t childHeight = heights_[static_cast<std::size_t>(elementId)] + 1;
+  if (childHeight > kMaxTreeDepth) Damaged("strom elementů je příliš hluboký");
+  try {
+    entity->SetNextElement(child);
+    entry.linked = true;
+    height = std::max(height, childHeight);
+  } catch (const std::exception&) {
+  }
+}
+
+void TNemorLoader::FreeUnclaimed(TElement* keep) {
+  std::vector<TElement*> alive;
+  alive.reserve(index_.size());
+  std::unordered_set<TElement*> created;
+  for (std::size_t i = 0; i < index_.size(); ++i)
+    if (TElement* e = IndexElement(static_cast<std::int64_t>(i))) {
+      alive.push_back(e);
+      created.insert(e);
+    }
+  std::unordered_set<TElement*> kept;
+  if (keep != nullptr) {
+    std::vector<TElement*> stack{keep};
+    auto reach = [&]() {
+      while (!stack.empty()) {
+        TElement* e = stack.back();
+        stack.pop_back();
+        if (!kept.insert(e).second) continue;
+        if (auto* entity = e->As<TEntity>())
+          for (TElement* child : entity->Elements())
+            if (child != nullptr && !kept.count(child)) stack.push_back(child);
+      }
+    };
+    reach();
+    // Elements held by a property of a kept element stay with it.
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (auto [from, to] : references_) {
+        TElement* referrer = IndexElement(from);
+        TElement* target = IndexElement(to);
+        if (referrer && target && kept.count(referrer) && !kept.count(target)) {
+          stack.push_back(target);
+          reach();
+          grew = true;
+        }
+      }
+    }
+  }
+  std::size_t unclaimed = 0;
+  for (TElement* e : alive)
+    if (!kept.count(e)) ++unclaimed;
+  if (unclaimed == 0) return;
+  // Only created elements are candidates; kept ones are never touched.
+  std::unordered_set<TElement*> keepAll;
+  for (TElement* e : kept)
+    if (created.count(e)) keepAll.insert(e);
+  FreeCreated(alive, keepAll);
+}
+
+void TNemorLoader::FreeLoadedElements() {
+  std::vector<TElement*> alive;
+  for (const Loaded& entry : index_)
+    if (ElementByIdentity(entry.identity) == entry.element) alive.push_back(entry.element);
+  index_.clear();
+  references_.clear();
+  SetOutput(nullptr);
+  FreeCreated(alive, {});
+}
+
+TElement* TNemorLoader::LoadedAt(std::size_t position) const {
+  if (position >= index_.size()) return nullptr;
+  const Loaded& entry = index_[position];
+  return ElementByIdentity(entry.identity) == entry.element ? entry.element : nullptr;
+}
+
+const TNemorClass* TNemorLoader::FileClassAt(std::size_t position) const {
+  if (position >= index_.size()) return nullptr;
+  std::int32_t id = index_[position].classId;
+  return id >= 0 && static_cast<std::size_t>(id) < fileClasses_.size()
+             ? fileClasses_[static_cast<std::size_t>(id)]
+             : nullptr;
+}
+
+LESTRA_PROPERTIES(TNemorLoader) {
+  c.String<&TNemorLoader::fileName_, &TNemorLoader::fileName_>("FileName");
+}
+
+// ------------------------------------------------------------ TStreamLoader
+
+void TStreamLoader::DoIt() {
+  if (fileName_.empty()) throw EBadStreamName("Chybné jméno souboru : " + fileName_ + " !");
+  if (!ExistingFile(fileName_)) throw EBadStream("Soubor " + fileName_ + " neexistuje!");
+  ReadBytes(ReadWholeFile(fileName_));
+}
+
+void TStreamLoader::ReadBytes(std::string_view bytes) {
+  SetOutput(nullptr);
+  std::string_view magic = bytes.substr(0, 4);
+  if (magic == kTpfMagic) {
+    tpf0Bytes_ = bytes;
+    ReadTpf0File();
+    return;
+  }
+  if (magic != kNemMagic) throw EBadStream(fileName_ + " ... neznámý typ souboru");
+  ModelInput input(bytes, fileName_);
+  input.ReadRaw(4);
+  in_ = &input;
+  lastProgress_ = -1;
+  try {
+    TNemorLoader::DoIt();
+  } catch (...) {
+    in_ = nullptr;
+    throw;
+  }
+  in_ = nullptr;
+}
+
+void TStreamLoader::ReadTpf0File() {
+  TLoader loader;
+  loader.SetName(fileName_);
+  loader.ReadBytes(tpf0Bytes_);
+  index_.clear();
+  for (auto [element, identity] : loader.LoadedElements()) index_.push_back({element, identity});
+  SetOutput(loader.Output());
+}
+
+void TStreamLoader::Damaged(const std::string& what) {
+  if (in_ != nullptr) in_->Fail(what);
+  throw EBadStream("Soubor " + fileName_ + " je poškozený: " + what);
+}
+
+std::int64_t TStreamLoader::TotalSize() { return in_ ? static_cast<std::int64_t>(in_->Size()) : 0; }
+
+void TStreamLoader::LoadProgress() {
+  // The data is consumed through a buffer of 4096 bytes: the position that
+  // counts is the end of the last buffer fill.
+  constexpr std::int64_t kBuffer = 4096;
+  std::int64_t size = TotalSize();
+  std::int64_t filled =
+      std::min<std::int64_t>(size, (static_cast<std::int64_t>(in_->Position()) + kBuffer - 1) / kBuffer * kBuffer);
+  if (filled == lastProgress_ || filled % 200 != 0) return;
+  lastProgress_ = filled;
+  SetProgress(static_cast<std::int32_t>(std::min<std::int64_t>(filled, INT32_MAX)));
+  ProgressText(std::to_string(filled) + " bytů z celkových " + std::to_string(size));
+  platform::ui().processEvents();
+}
+
+void TStreamLoader::ReadHeader() {
+  in_->ReadString();
+  in_->ReadString();
+  in_->ReadString();
+}
+
+void TStreamLoader::ReadClassRecord() {
+  std::string name = in_->ReadString();
+  in_->ReadInteger();
+  BeginClassRecord(name);
+  in_->ReadListBegin();
+  while (!in_->EndOfList()) {
+    std::string property = in_->ReadString();
+    std::int32_t kind = in_->ReadInteger();
+    AddFileProperty(property, kind);
+  }
+  in_->ReadListEnd();
+}
+
+void TStreamLoader::ReadElements() {
+  in_->ReadListBegin();
+  while (!in_->EndOfList()) {
+    std::int32_t k = in_->ReadInteger();
+    if (k == -1) {
+      ReadClassRecord();
+    } else {
+      BeginElement(k);
+      in_->ReadInteger();  // the element ID: its position, which the table knows
+      ReadValues();
+      ReadChildren();
+      lastCompleted_ = currentPosition_;
+      if (nesting_ == 0) lastTopLevel_ = currentPosition_;
+    }
+    LoadProgress();
+  }
+  in_->ReadListEnd();
+}
+
+TElement* TStreamLoader::ReadReference(std::int32_t& position) {
+  position = -1;
+  std::int32_t r = in_->ReadInteger();
+  if (r == -1) return nullptr;
+  if (r != -2) {
+    TElement* e = IndexElement(r);
+    if (e != nullptr) position = r;
+    return e;
+  }
+  if (nesting_ >= kMaxNesting) Damaged("odkazy jsou vnořeny příliš hluboko");
+  TElement* savedElement = current_;
+  TNemorClass* savedClass = currentClass_;
+  std::int32_t savedClassId = currentClassId_;
+  std::int32_t savedPosition = currentPosition_;
+  std::int32_t savedLast = lastCompleted_;
+  lastCompleted_ = -1;
+  ++nesting_;
+  ReadElements();
+  --nesting_;
+  TElement* e = IndexElement(lastCompleted_);
+  if (e != nullptr) {
+    position = lastCompleted_;
+    e->SetID(-1);
+  }
+  lastCompleted_ = savedLast;
+  currentClass_ = savedClass;
+  currentClassId_ = savedClassId;
+  currentPosition_ = savedPosition;
+  current_ = savedElement ? IndexElement(savedPosition) : nullptr;
+  instance_->BindObject(current_);
+  return e;
+}
+
+TNemorLoader::Value TStreamLoader::ReadValue(TypeKind kind) {
+  Value v;
+  switch (kind) {
+    case TypeKind::tkInteger:
+    case TypeKind::tkEnumeration:
+    case TypeKind::tkSet:
+      v.ordinal = in_->ReadInteger();
+      break;
+    case TypeKind::tkChar:
+      // Written as the byte's code; a one-character string is read as well.
+      if (in_->PeekType() == ValueType::String || in_->PeekType() == ValueType::LongString) {
+        std::string text = in_->ReadString();
+        char32_t code = 0;
+        if (!text.empty()) platform::decodeUtf8(text, 0, code);
+        v.ordinal = static_cast<std::int32_t>(code);
+      } else {
+        std::int32_t byte = in_->ReadInteger();
+        std::string one(1, static_cast<char>(byte & 0xFF));
+        char32_t code = 0;
+        platform::decodeUtf8(platform::toUtf8(one, platform::CodePage::Windows1250), 0, code);
+        v.ordinal = static_cast<std::int32_t>(code);
+      }
+      break;
+    case TypeKind::tkFloat:
+      v.floating = in_->ReadFloat();
+      break;
+    case TypeKind::tkString:
+    case TypeKind::tkLString:
+      v.text = in_->ReadString();
+      break;
+    case TypeKind::tkClass:
+      v.element = ReadReference(v.elementPosition);
+      break;
+    default:
+      break;
+  }
+  return v;
+}
+
+void TStreamLoader::ReadValues() {
+  in_->ReadListBegin();
+  while (!in_->EndOfList()) {
+    // Looked up anew for every value: a nested record may add class records.
+    const auto& entries = entries_[static_cast<std::size_t>(currentClassId_)];
+    std::size_t at = in_->Position();
+    std::int32_t j = in_->ReadInteger();
+    if (j < 0 || static_cast<std::size_t>(j) >= entries.size())
+      in_->FailAt(at, "vlastnost číslo " + std::to_string(j) + ", kterou třída v souboru nemá");
+    // Read by the kind the file gives, so that every value is consumed whole
+    // even when it cannot be assigned.
+    TypeKind kind = entries[static_cast<std::size_t>(j)].fileKind;  // copied before any nesting
+    switch (kind) {
+      case TypeKind::tkInteger:
+      case TypeKind::tkChar:
+      case TypeKind::tkEnumeration:
+      case TypeKind::tkFloat:
+      case TypeKind::tkString:
+      case TypeKind::tkSet:
+      case TypeKind::tkClass:
+      case TypeKind::tkLString:
+        break;
+      default:
+        continue;  // kinds without values
+    }
+    Value value = ReadValue(kind);
+    AssignValue(j, kind, value);
+  }
+  in_->ReadListEnd();
+}
+
+void TStreamLoader::ReadChildren() {
+  if (in_->ReadInteger() == 0) return;
+  in_->ReadListBegin();
+  while (!in_->EndOfList()) AddChild(in_->ReadInteger());
+  in_->ReadListEnd();
+}
+
+LESTRA_PROPERTIES(TStreamLoader) {}
+
+void TLoad::DoItOnBytes(std::string_view bytes) { ReadBytes(bytes); }
+
+LESTRA_PROPERTIES(TLoad) {}
+
+// -------------------------------------------------------------------- TPF0
+
+TSaver::TSaver() { SetName("NEMOR.NEM"); }
+
+void TSaver::DoIt() {
+  std::string name = StoredName();
+  std::FILE* file = CreateFile(name);
+  out_.Bytes().clear();
+  counter_ = 0;
+  out_.WriteRaw(kTpfMagic);
+  out_.WriteListBegin();
+  try {
+    // Marked first: the walk writes only elements carrying the current mark.
+    if (Input() != nullptr) Input()->MarkAll();
+    Walk();
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
+  out_.WriteListEnd();
+  WriteWholeFile(name, out_.Bytes(), file);
+}
+
+bool TSaver::GoInside(TElement* element) {
+  return element->ID() <= CurrentMark() && ModelRecursor::GoInside(element);
+}
+
+void TSaver::Action(TElement* e) {
+  if (e->ID() > CurrentMark()) return;
+  e->SetID(counter_++);
+  e->WriteData(out_);
+}
+
+LESTRA_PROPERTIES(TSaver) {}
+
+TLoader::TLoader() { SetName("NEMOR.NEM"); }
+
+void TLoader::DoIt() {
+  std::string name = StoredName();
+  if (name.empty()) throw EBadStreamName("Chybné jméno streamu : " + name + " !");
+  ReadBytes(ReadWholeFile(name));
+}
+
+TElement* TLoader::ElementAt(std::int32_t index) {
+  // The element being read is not in the table yet.
+  if (index < 0 || static_cast<std::size_t>(index) + 1 >= index_.size()) return nullptr;
+  auto& [element, identity] = index_[static_cast<std::size_t>(index)];
+  if (ElementByIdentity(identity) != element) return nullptr;
+  if (linked_[static_cast<std::size_t>(index)] && !TracksOwners(element)) return nullptr;
+  std::int32_t childHeight = heights_[static_cast<std::size_t>(index)] + 1;
+  if (childHeight > kMaxTreeDepth) throw EBadStream("strom elementů je příliš hluboký");
+  readingHeight_ = std::max(readingHeight_, childHeight);
+  linked_[static_cast<std::size_t>(index)] = true;
+  return element;
+}
+
+void TLoader::ReadBytes(std::string_view bytes) {
+  SetOutput(nullptr);
+  index_.clear();
+  linked_.clear();
+  heights_.clear();
+  std::string name = StoredName();
+  ModelInput in(bytes, name);
+  auto stop = [&](const std::string& text) {
+    platform::ui().error(text);
+    FreeLoadedElements();
+  };
+  try {
+    if (in.ReadRaw(4) != kTpfMagic) in.FailAt(0, "chybí značka TPF0");
+    in.ReadListBegin();
+    while (!in.EndOfList()) {
+      std::string className = in.ReadString();
+      const ClassInfo* c = NemorClasses().FindClass(className);
+      if (c == nullptr || !c->IsCreatable()) return stop("Neregistrovaný element: " + className);
+      try {
+        TElement* e = c->Create();
+        if (e == nullptr) return stop("Chyba při čtení elementu: " + className);
+        index_.emplace_back(e, ElementIdentity(e));
+        linked_.push_back(false);
+        heights_.push_back(0);
+        readingHeight_ = 0;
+        e->ReadData(in, *this);
+        heights_.back() = readingHeight_;
+      } catch (const std::exception&) {
+        return stop("Chyba při čtení elementu: " + className);
+      }
+    }
+    in.ReadListEnd();
+  } catch (...) {
+    FreeLoadedElements();
+    throw;
+  }
+  if (!index_.empty()) {
+    auto& [element, identity] = index_.back();
+    if (ElementByIdentity(identity) == element) SetOutput(element);
+  }
+}
+
+void TLoader::FreeLoadedElements() {
+  std::vector<TElement*> alive;
+  for (auto& [element, identity] : index_)
+    if (ElementByIdentity(identity) == element) alive.push_back(element);
+  index_.clear();
+  linked_.clear();
+  heights_.clear();
+  SetOutput(nullptr);
+  FreeCreated(alive, {});
+}
+
+LESTRA_PROPERTIES(TLoader) {}
+
+void RegisterModelFileClasses(TNemorClasses& registry) {
+  registry.AddClass(TSave::StaticClass());
+  registry.AddClass(TLoad::StaticClass());
+  registry.AddClass(TSaver::StaticClass());
+  registry.AddClass(TLoader::StaticClass());
+}
+
+}  // namespace lestra::framework

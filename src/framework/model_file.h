@@ -1,0 +1,308 @@
+#pragma once
+// Model files: an element graph written to disk and read back as new elements of
+// the same classes with the same property values and child links.
+//
+// NEM0 (written and read) describes every class it uses once, by property names
+// and type kinds, so files stay readable when classes gain, lose or reorder
+// properties. TPF0 (read; a writer exists) lets each element write itself through
+// WriteData/ReadData.
+//
+// Writing:  TSave save(path); save.SetInput(root); save.DoIt();
+// Reading:  TLoad load(path); load.DoIt(); TElement* root = load.Output();
+// The loaded elements belong to the caller.
+//
+// The writers are recursors and the readers tools; until the tool classes exist
+// they derive from TOwnerEntity and carry Input/Output, the walk and the
+// progress reports themselves (see ModelTool).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/class_registry.h"
+#include "framework/element.h"
+#include "framework/model_stream.h"
+
+namespace lestra::framework {
+
+// What the model-file tools share with tools: input, output, progress.
+class ModelTool : public TOwnerEntity {
+  LESTRA_CLASS(ModelTool, TOwnerEntity)
+  ~ModelTool() override;
+  TElement* Input() const { return input_; }
+  virtual void SetInput(TElement* element) { input_ = element; }
+  TElement* Output() const { return output_; }
+  virtual void SetOutput(TElement* element) { output_ = element; }
+  virtual void DoIt() {}
+  // The property that takes a positional argument of a script call.
+  virtual std::string ParamPropertyName(int position);
+  bool InProgress() const { return inProgress_; }
+
+ protected:
+  // Progress reports: code 10 start, 11 step, 13 text, 12 end (posted messages).
+  void StartProgress(const std::string& process, std::int32_t min, std::int32_t max);
+  void SetProgress(std::int32_t value);
+  void ProgressText(const std::string& text);
+  void EndProgress();
+
+ private:
+  TElement* input_ = nullptr;
+  TElement* output_ = nullptr;
+  bool inProgress_ = false;
+};
+
+// The walk of a recursor: depth first, children in list order, an action
+// before and after each element as Before/After decide.
+class ModelRecursor : public ModelTool {
+  LESTRA_CLASS(ModelRecursor, ModelTool)
+  std::int32_t Level() const { return level_; }
+  void Walk();
+  virtual void Recurse(TElement* element);
+  virtual bool GoInside(TElement* element);
+  virtual bool Before(TElement*) { return false; }
+  virtual bool After(TElement*) { return false; }
+  virtual void Action(TElement*) {}
+  virtual void Start() {}
+
+ private:
+  void Visit(TElement* element);
+  std::int32_t level_ = 0;
+  std::vector<TElement*> inside_;  // entities whose children are being walked
+};
+
+// ------------------------------------------------------------------- NEM0
+
+// NEM0 writer logic, independent of the byte encoding.
+class TNemorSaver : public ModelRecursor {
+  LESTRA_CLASS(TNemorSaver, ModelRecursor)
+  ~TNemorSaver() override;
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(std::string_view name) { fileName_.assign(name); }
+
+  void DoIt() override;
+  std::string ParamPropertyName(int position) override;
+  bool GoInside(TElement* element) override;
+  bool After(TElement*) override { return true; }
+  void Action(TElement* element) override;
+
+  virtual void PrepareClassTable();
+  virtual void WriteHeader() = 0;
+  virtual bool IsClassKnown();
+  virtual void WriteClassRecord(TNemorClass& record) = 0;
+  virtual void WriteElementHead() = 0;
+  virtual void WriteProperties();
+  virtual void WriteChildren(bool hasChildren) = 0;
+  virtual void WriteOrdinalValue(std::int32_t value) = 0;
+  virtual void WriteCharValue(std::int32_t code) = 0;
+  virtual void WriteFloatValue(double value) = 0;
+  virtual void WriteStringValue(const std::string& text) = 0;
+  virtual void WriteReference(TElement* element) = 0;
+
+  TNemorClasses* ClassTable() const { return classTable_; }
+  TElement* CurrentElement() const { return current_; }
+  std::int32_t PropertyIndex() const { return propertyIndex_; }
+
+ protected:
+  // The written element that carries this ID in the file, if any.
+  bool IsWrittenAs(TElement* element, std::int32_t id) const;
+  void BindCurrent(TElement* element);
+
+  std::string fileName_;
+  TNemorClasses* classTable_ = nullptr;
+  TNemorInstance* instance_ = nullptr;
+  std::int32_t counter_ = 0;
+  TElement* current_ = nullptr;
+  std::int32_t propertyIndex_ = 0;
+  std::vector<TElement*> written_;  // by element ID
+};
+
+// NEM0 writer onto a file.
+class TStreamSaver : public TNemorSaver {
+  LESTRA_CLASS(TStreamSaver, TNemorSaver)
+  void DoIt() override;
+  void WriteHeader() override;
+  void WriteClassRecord(TNemorClass& record) override;
+  void WriteElementHead() override;
+  void WriteProperties() override;
+  void WriteChildren(bool hasChildren) override;
+  void WriteOrdinalValue(std::int32_t value) override;
+  void WriteCharValue(std::int32_t code) override;
+  void WriteFloatValue(double value) override;
+  void WriteStringValue(const std::string& text) override;
+  void WriteReference(TElement* element) override;
+  // The bytes of the last run (also written to the file).
+  const std::string& Bytes() const { return out_.Bytes(); }
+
+ protected:
+  ModelOutput out_;
+  ModelOutput& Out() { return out_; }
+};
+
+class TSave : public TStreamSaver {
+  LESTRA_CLASS(TSave, TStreamSaver)
+  TSave() = default;
+  explicit TSave(std::string_view fileName) { SetFileName(fileName); }
+};
+
+// NEM0 reader logic.
+class TNemorLoader : public ModelTool {
+  LESTRA_CLASS(TNemorLoader, ModelTool)
+  // A value of an element record, read by the kind of its class-record entry.
+  struct Value {
+    std::int32_t ordinal = 0;
+    double floating = 0;
+    std::string text;
+    TElement* element = nullptr;
+    std::int32_t elementPosition = -1;  // index-table position of `element`
+  };
+
+  ~TNemorLoader() override;
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(std::string_view name) { fileName_.assign(name); }
+  void DoIt() override;
+  std::string ParamPropertyName(int position) override;
+
+  virtual void BeginLoad();
+  virtual void EndLoad();
+  virtual void LoadProgress() {}
+  virtual std::int64_t TotalSize() = 0;
+  virtual void CreateTables();
+  virtual void ReleaseIndexTable();
+  virtual void NewClassTable();
+  virtual void ReadHeader() = 0;
+  virtual void ReadClassRecord() = 0;
+  virtual void BeginClassRecord(const std::string& className);
+  virtual void AddFileProperty(const std::string& name, std::int32_t kind);
+  virtual void ReadElements() = 0;
+  virtual void BeginElement(std::int32_t classId);
+  virtual void ReadValues() = 0;
+  virtual void AssignValue(std::int32_t entry, TypeKind kind, const Value& value);
+  virtual void ReadChildren() = 0;
+  virtual void AddChild(std::int32_t elementId);
+  // Ends the read with EBadStream naming the file and the place.
+  [[noreturn]] virtual void Damaged(const std::string& what) = 0;
+
+  // The file class table of the last run: one TNemorClass per class record
+  // (unknown classes named with " ?"), one TNemorClassProperty per listed
+  // property (PropIndex = the mapped index or -1, LostProperty).
+  TNemorClasses* ClassTable() const { return classTable_; }
+  // The file class records in file order (their positions are the class IDs).
+  const std::vector<TNemorClass*>& FileClasses() const { return fileClasses_; }
+  // Frees every element the last run created that still exists (for callers
+  // that only look at a file and then discard it).
+  void FreeLoadedElements();
+  // The elements of the last run in file order (nullptr for one that is gone)
+  // and the file class record each was read by (nullptr after a TPF0 read).
+  std::size_t LoadedCount() const { return index_.size(); }
+  TElement* LoadedAt(std::size_t position) const;
+  const TNemorClass* FileClassAt(std::size_t position) const;
+
+ protected:
+  struct Loaded {
+    TElement* element;
+    std::int64_t identity;  // a setter may free an element while the file is read
+    bool linked = false;    // already added as a child by this read
+    std::int32_t classId = -1;
+  };
+  // One entry of a file class record: the kind the file gives and the index of
+  // the class property it maps to (-1: lost or of an incompatible kind).
+  struct Entry {
+    TypeKind fileKind;
+    std::int32_t mapped;
+  };
+  // The live element at an index-table position, nullptr otherwise.
+  TElement* IndexElement(std::int64_t position) const;
+  // Frees the created elements that are neither reachable from `keep` through
+  // child lists nor referenced by a property of a kept element.
+  void FreeUnclaimed(TElement* keep);
+
+  std::string fileName_;
+  std::vector<Loaded> index_;
+  std::vector<std::int32_t> heights_;  // levels of children below each element
+  std::uint64_t forgottenAtStart_ = 0;
+  std::vector<std::pair<std::int32_t, std::int32_t>> references_;  // referrer, target positions
+  TNemorClasses* classTable_ = nullptr;
+  std::vector<TNemorClass*> fileClasses_;
+  std::vector<std::vector<Entry>> entries_;  // by class ID
+  std::int32_t currentClassId_ = -1;
+  TNemorInstance* instance_ = nullptr;
+  TNemorClass* currentClass_ = nullptr;
+  TElement* current_ = nullptr;
+  std::int32_t currentPosition_ = -1;
+  std::int32_t lastCompleted_ = -1;
+  std::int32_t lastTopLevel_ = -1;
+  std::int32_t nesting_ = 0;
+};
+
+// NEM0 reader from a file; hands TPF0 files to TLoader.
+class TStreamLoader : public TNemorLoader {
+  LESTRA_CLASS(TStreamLoader, TNemorLoader)
+  void DoIt() override;
+  virtual void ReadTpf0File();
+  std::int64_t TotalSize() override;
+  void LoadProgress() override;
+  void ReadHeader() override;
+  void ReadClassRecord() override;
+  void ReadElements() override;
+  void ReadValues() override;
+  void ReadChildren() override;
+  [[noreturn]] void Damaged(const std::string& what) override;
+
+ protected:
+  // Reads a file already in memory (DoIt reads the file, then calls this).
+  void ReadBytes(std::string_view bytes);
+  std::string_view tpf0Bytes_;
+  Value ReadValue(TypeKind kind);
+  TElement* ReadReference(std::int32_t& position);
+
+  ModelInput* in_ = nullptr;
+  std::int64_t lastProgress_ = -1;
+};
+
+class TLoad : public TStreamLoader {
+  LESTRA_CLASS(TLoad, TStreamLoader)
+  TLoad() = default;
+  explicit TLoad(std::string_view fileName) { SetFileName(fileName); }
+  // Reads model-file bytes that are already in memory; FileName names them in messages.
+  void DoItOnBytes(std::string_view bytes);
+};
+
+// ------------------------------------------------------------------- TPF0
+
+// TPF0 writer; the file name is its Name.
+class TSaver : public ModelRecursor {
+  LESTRA_CLASS(TSaver, ModelRecursor)
+  TSaver();
+  void DoIt() override;
+  bool GoInside(TElement* element) override;
+  bool After(TElement*) override { return true; }
+  void Action(TElement* element) override;
+
+ private:
+  ModelOutput out_;
+  std::int32_t counter_ = 0;
+};
+
+// TPF0 reader; the file name is its Name.
+class TLoader : public ModelTool, private ElementTable {
+  LESTRA_CLASS(TLoader, ModelTool)
+  TLoader();
+  void DoIt() override;
+  void ReadBytes(std::string_view bytes);
+  // The elements of the last run with their identities, in file order.
+  const std::vector<std::pair<TElement*, std::int64_t>>& LoadedElements() const { return index_; }
+  void FreeLoadedElements();
+
+ private:
+  TElement* ElementAt(std::int32_t index) override;
+  std::vector<std::pair<TElement*, std::int64_t>> index_;
+  std::vector<bool> linked_;
+  std::vector<std::int32_t> heights_;
+  std::int32_t readingHeight_ = 0;
+};
+
+// Registers TSave, TLoad, TSaver and TLoader.
+void RegisterModelFileClasses(TNemorClasses& registry);
+
+}  // namespace lestra::framework
