@@ -52,7 +52,8 @@ class Dumper {
         std::string value = Value(*e, p);
         if (blank != nullptr && Value(*blank, p) == value) continue;
         if (blank == nullptr && value.empty()) continue;
-        std::printf("%s  %s = %s\n", indent.c_str(), p.name.c_str(), value.c_str());
+        const char* is = p.kind == TypeKind::tkClass ? " " : " = ";  // "Data -> TLHC ..."
+        std::printf("%s  %s%s%s\n", indent.c_str(), p.name.c_str(), is, value.c_str());
       } catch (const std::exception&) {
       }
     }

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "framework/class_registry.h"
+#include "framework/message.h"
+#include "framework/model_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lestra::framework;
+
+struct CommandRun {
+  int status;
+  std::string out;
+};
+
+CommandRun Lestra(const std::string& arguments) {
+  std::string command = std::string(LESTRA_EXE) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  CommandRun run{-1, {}};
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class ModelCommand : public ::testing::Test {
+ protected:
+  ModelCommand() : dir_(fs::temp_directory_path() / ("lestra-model-cli-" + std::to_string(getpid()))) {
+    fs::create_directories(dir_);
+  }
+  ~ModelCommand() override {
+    DiscardPostedMessages();
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(ModelCommand, DumpShowsTreeAndChangedStoredProperties) {
+  auto* root = new TOwnerEntity();
+  root->SetName("ZdrojeAdr");
+  auto* property = new TNemorClassProperty();
+  property->SetName("Plocha");
+  property->SetKind(TypeKind::tkFloat);
+  property->SetPropIndex(3);
+  auto* message = new TNemorMessage();
+  message->SetTime(45000.5);
+  message->SetMessage(8);
+  message->SetData(property);  // a reference into the tree
+  auto* inner = new TOwnerEntity();
+  inner->SetName("vnitřní");
+  inner->SetNextElement(property);
+  root->SetNextElement(inner);
+  root->SetNextElement(message);
+  auto* shared = new TOwnerEntity();
+  shared->SetName("sdílený");
+  inner->SetNextElement(shared);
+  root->SetNextElement(shared);  // written once, shown once
+  std::string file = (dir_ / "ZdrojeAdr.Nem").string();
+  {
+    TSave save(file);
+    save.SetInput(root);
+    save.DoIt();
+  }
+  delete root;
+
+  CommandRun run = Lestra("--decimal-separator . model dump " + (dir_ / "ZDROJEADR.NEM").string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "TOwnerEntity \"ZdrojeAdr\"\n"
+            "  TOwnerEntity \"vnitřní\"\n"
+            "    TNemorClassProperty \"Plocha\"\n"
+            "      PropIndex = 3\n"
+            "      TypeKind = tkFloat\n"
+            "    TOwnerEntity \"sdílený\"\n"
+            "  TNemorMessage\n"
+            "    Message = 8\n"
+            "    Data -> TNemorClassProperty \"Plocha\"\n"
+            "    Time = 45000.5\n"
+            "  TOwnerEntity \"sdílený\" (shown above)\n");
+}
+
+TEST_F(ModelCommand, DumpOfABadFileFails) {
+  std::string file = (dir_ / "bad.nem").string();
+  std::ofstream(file, std::ios::binary) << "NEM0\x06\x09LESTRA";
+  CommandRun run = Lestra("model dump " + file);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Soubor " + file + " je poškozený (pozice 4): délka textu přesahuje konec souboru"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(Lestra("model dump " + (dir_ / "none.nem").string()).status, 1);
+  EXPECT_EQ(Lestra("model dump").status, 2);
+}
+
+}  // namespace
