@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "framework/identity.h"
+#include "framework/message.h"
 #include "framework/name_compare.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
@@ -103,6 +104,8 @@ void FreeCreated(const std::vector<TElement*>& elements, const std::unordered_se
     // Destroying one may still destroy another (a setter may have linked them
     // in ways the cut above does not see); each is checked before it goes.
     if (ForgottenIdentityCount() != forgotten && ElementByIdentity(identities[i]) != doomed[i]) continue;
+    // A message would free its data with it, which may be kept or freed here.
+    if (auto* message = doomed[i]->As<TNemorMessage>()) message->SetKillData(false);
     delete doomed[i];
   }
 }
@@ -463,14 +466,25 @@ TNemorLoader::~TNemorLoader() = default;
 
 std::string TNemorLoader::ParamPropertyName(int) { return "FileName"; }
 
+bool TNemorLoader::IsAlive(const Loaded& entry) const {
+  // Elements are only freed inside setters of references, and every element
+  // that existed then has an identity; while no identified element has gone,
+  // all are alive.
+  if (entry.identity == 0 || ForgottenIdentityCount() == forgottenAtStart_) return true;
+  return ElementByIdentity(entry.identity) == entry.element;
+}
+
 TElement* TNemorLoader::IndexElement(std::int64_t position) const {
   if (position < 0 || static_cast<std::uint64_t>(position) >= index_.size()) return nullptr;
   const Loaded& entry = index_[static_cast<std::size_t>(position)];
-  // Identities are only looked up once some identified element has gone.
-  if (ForgottenIdentityCount() != forgottenAtStart_ &&
-      ElementByIdentity(entry.identity) != entry.element)
-    return nullptr;
-  return entry.element;
+  return IsAlive(entry) ? entry.element : nullptr;
+}
+
+void TNemorLoader::IdentifyLoaded() {
+  for (; identified_ < index_.size(); ++identified_) {
+    Loaded& entry = index_[identified_];
+    if (IsAlive(entry)) entry.identity = ElementIdentity(entry.element);
+  }
 }
 
 void TNemorLoader::DoIt() {
@@ -507,6 +521,7 @@ void TNemorLoader::CreateTables() {
   references_.clear();
   heights_.clear();
   forgottenAtStart_ = ForgottenIdentityCount();
+  identified_ = 0;
   instance_ = new TNemorInstance();
   SetNextElement(instance_);
   current_ = nullptr;
@@ -590,7 +605,7 @@ void TNemorLoader::BeginElement(std::int32_t classId) {
   } catch (const std::exception&) {
   }
   if (e == nullptr) Damaged("element třídy " + record->Name() + " nelze vytvořit");
-  index_.push_back({e, ElementIdentity(e), false, classId});
+  index_.push_back({e, 0, false, classId});
   heights_.push_back(0);
   instance_->BindObject(e);
   current_ = e;
@@ -621,6 +636,7 @@ void TNemorLoader::AssignValue(std::int32_t entry, TypeKind kind, const Value& v
         p.set.string(*current_, value.text);
         break;
       case ValueClass::Object:
+        IdentifyLoaded();
         p.set.object(*current_, value.element);
         if (value.element != nullptr) references_.emplace_back(currentPosition_, value.elementPosition);
         break;
@@ -655,58 +671,87 @@ void TNemorLoader::AddChild(std::int32_t elementId) {
 }
 
 void TNemorLoader::FreeUnclaimed(TElement* keep) {
-  std::vector<TElement*> alive;
-  alive.reserve(index_.size());
-  std::unordered_set<TElement*> created;
-  for (std::size_t i = 0; i < index_.size(); ++i)
-    if (TElement* e = IndexElement(static_cast<std::int64_t>(i))) {
-      alive.push_back(e);
-      created.insert(e);
-    }
-  std::unordered_set<TElement*> kept;
-  if (keep != nullptr) {
-    std::vector<TElement*> stack{keep};
-    auto reach = [&]() {
-      while (!stack.empty()) {
-        TElement* e = stack.back();
-        stack.pop_back();
-        if (!kept.insert(e).second) continue;
-        if (auto* entity = e->As<TEntity>())
-          for (TElement* child : entity->Elements())
-            if (child != nullptr && !kept.count(child)) stack.push_back(child);
+  const std::size_t n = index_.size();
+  std::vector<std::uint8_t> alive(n, 0), kept(n, 0);
+  std::vector<std::int32_t> savedIds(n, -1);
+  // While walking, a loaded element carries its position as its ID, so that
+  // it is told from elements its constructor made without a lookup table.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!IsAlive(index_[i])) continue;
+    alive[i] = 1;
+    savedIds[i] = index_[i].element->ID();
+    index_[i].element->SetID(static_cast<std::int32_t>(i));
+  }
+  auto positionOf = [&](TElement* e) -> std::int64_t {
+    std::int32_t id = e->ID();
+    if (id >= 0 && static_cast<std::size_t>(id) < n && alive[id] && index_[id].element == e) return id;
+    return -1;
+  };
+  std::unordered_set<TElement*> others;  // reached elements not made by the read
+  std::vector<TElement*> stack;
+  auto reach = [&]() {
+    while (!stack.empty()) {
+      TElement* e = stack.back();
+      stack.pop_back();
+      std::int64_t position = positionOf(e);
+      if (position >= 0) {
+        if (kept[position]) continue;
+        kept[position] = 1;
+      } else if (!others.insert(e).second) {
+        continue;
       }
-    };
+      if (auto* entity = e->As<TEntity>())
+        for (TElement* child : entity->Elements())
+          if (child != nullptr) stack.push_back(child);
+    }
+  };
+  if (keep != nullptr) {
+    stack.push_back(keep);
     reach();
     // Elements held by a property of a kept element stay with it.
     for (bool grew = true; grew;) {
       grew = false;
       for (auto [from, to] : references_) {
-        TElement* referrer = IndexElement(from);
-        TElement* target = IndexElement(to);
-        if (referrer && target && kept.count(referrer) && !kept.count(target)) {
-          stack.push_back(target);
+        if (from < 0 || to < 0 || static_cast<std::size_t>(from) >= n || static_cast<std::size_t>(to) >= n)
+          continue;
+        if (alive[from] && alive[to] && kept[from] && !kept[to]) {
+          stack.push_back(index_[to].element);
           reach();
           grew = true;
         }
       }
     }
   }
-  std::size_t unclaimed = 0;
-  for (TElement* e : alive)
-    if (!kept.count(e)) ++unclaimed;
-  if (unclaimed == 0) return;
-  // Only created elements are candidates; kept ones are never touched.
-  std::unordered_set<TElement*> keepAll;
-  for (TElement* e : kept)
-    if (created.count(e)) keepAll.insert(e);
-  FreeCreated(alive, keepAll);
+  bool unclaimed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!alive[i]) continue;
+    index_[i].element->SetID(savedIds[i]);
+    if (!kept[i]) unclaimed = true;
+  }
+  if (!unclaimed) return;
+  std::vector<TElement*> created;
+  std::unordered_set<TElement*> keepSet;
+  std::vector<Loaded> remaining;  // what the caller now owns
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!alive[i]) continue;
+    created.push_back(index_[i].element);
+    if (kept[i]) {
+      keepSet.insert(index_[i].element);
+      remaining.push_back(index_[i]);
+    }
+  }
+  index_ = std::move(remaining);
+  identified_ = 0;
+  references_.clear();
+  FreeCreated(created, keepSet);
 }
 
 void TNemorLoader::FreeLoadedElements() {
   std::vector<TElement*> alive;
   for (const Loaded& entry : index_)
-    if (ElementByIdentity(entry.identity) == entry.element) alive.push_back(entry.element);
+    if (IsAlive(entry)) alive.push_back(entry.element);
   index_.clear();
+  identified_ = 0;
   references_.clear();
   SetOutput(nullptr);
   FreeCreated(alive, {});
@@ -714,8 +759,7 @@ void TNemorLoader::FreeLoadedElements() {
 
 TElement* TNemorLoader::LoadedAt(std::size_t position) const {
   if (position >= index_.size()) return nullptr;
-  const Loaded& entry = index_[position];
-  return ElementByIdentity(entry.identity) == entry.element ? entry.element : nullptr;
+  return IsAlive(index_[position]) ? index_[position].element : nullptr;
 }
 
 const TNemorClass* TNemorLoader::FileClassAt(std::size_t position) const {
@@ -765,7 +809,8 @@ void TStreamLoader::ReadTpf0File() {
   loader.SetName(fileName_);
   loader.ReadBytes(tpf0Bytes_);
   index_.clear();
-  for (auto [element, identity] : loader.LoadedElements()) index_.push_back({element, identity});
+  identified_ = 0;
+  for (TElement* element : loader.LoadedElements()) index_.push_back({element, 0});
   SetOutput(loader.Output());
 }
 
@@ -990,8 +1035,7 @@ void TLoader::DoIt() {
 TElement* TLoader::ElementAt(std::int32_t index) {
   // The element being read is not in the table yet.
   if (index < 0 || static_cast<std::size_t>(index) + 1 >= index_.size()) return nullptr;
-  auto& [element, identity] = index_[static_cast<std::size_t>(index)];
-  if (ElementByIdentity(identity) != element) return nullptr;
+  TElement* element = index_[static_cast<std::size_t>(index)];
   if (linked_[static_cast<std::size_t>(index)] && !TracksOwners(element)) return nullptr;
   std::int32_t childHeight = heights_[static_cast<std::size_t>(index)] + 1;
   if (childHeight > kMaxTreeDepth) throw EBadStream("strom elementů je příliš hluboký");
@@ -1021,7 +1065,7 @@ void TLoader::ReadBytes(std::string_view bytes) {
       try {
         TElement* e = c->Create();
         if (e == nullptr) return stop("Chyba při čtení elementu: " + className);
-        index_.emplace_back(e, ElementIdentity(e));
+        index_.push_back(e);
         linked_.push_back(false);
         heights_.push_back(0);
         readingHeight_ = 0;
@@ -1036,16 +1080,11 @@ void TLoader::ReadBytes(std::string_view bytes) {
     FreeLoadedElements();
     throw;
   }
-  if (!index_.empty()) {
-    auto& [element, identity] = index_.back();
-    if (ElementByIdentity(identity) == element) SetOutput(element);
-  }
+  if (!index_.empty()) SetOutput(index_.back());
 }
 
 void TLoader::FreeLoadedElements() {
-  std::vector<TElement*> alive;
-  for (auto& [element, identity] : index_)
-    if (ElementByIdentity(identity) == element) alive.push_back(element);
+  std::vector<TElement*> alive = std::move(index_);
   index_.clear();
   linked_.clear();
   heights_.clear();

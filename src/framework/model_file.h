@@ -189,8 +189,8 @@ class TNemorLoader : public ModelTool {
   TNemorClasses* ClassTable() const { return classTable_; }
   // The file class records in file order (their positions are the class IDs).
   const std::vector<TNemorClass*>& FileClasses() const { return fileClasses_; }
-  // Frees every element the last run created that still exists (for callers
-  // that only look at a file and then discard it).
+  // Frees every element the last run created (for callers that only look at a
+  // file and then discard it, before they change anything).
   void FreeLoadedElements();
   // The elements of the last run in file order (nullptr for one that is gone)
   // and the file class record each was read by (nullptr after a TPF0 read).
@@ -201,7 +201,9 @@ class TNemorLoader : public ModelTool {
  protected:
   struct Loaded {
     TElement* element;
-    std::int64_t identity;  // a setter may free an element while the file is read
+    // Taken before a reference is handed to a setter, which may free elements
+    // of this read; 0 until then.
+    std::int64_t identity;
     bool linked = false;    // already added as a child by this read
     std::int32_t classId = -1;
   };
@@ -221,6 +223,10 @@ class TNemorLoader : public ModelTool {
   std::vector<Loaded> index_;
   std::vector<std::int32_t> heights_;  // levels of children below each element
   std::uint64_t forgottenAtStart_ = 0;
+  std::size_t identified_ = 0;  // index_ entries below this have identities
+  // Gives identities to the elements created since the last call.
+  void IdentifyLoaded();
+  bool IsAlive(const Loaded& entry) const;
   std::vector<std::pair<std::int32_t, std::int32_t>> references_;  // referrer, target positions
   TNemorClasses* classTable_ = nullptr;
   std::vector<TNemorClass*> fileClasses_;
@@ -290,13 +296,13 @@ class TLoader : public ModelTool, private ElementTable {
   TLoader();
   void DoIt() override;
   void ReadBytes(std::string_view bytes);
-  // The elements of the last run with their identities, in file order.
-  const std::vector<std::pair<TElement*, std::int64_t>>& LoadedElements() const { return index_; }
+  // The elements of the last run in file order.
+  const std::vector<TElement*>& LoadedElements() const { return index_; }
   void FreeLoadedElements();
 
  private:
   TElement* ElementAt(std::int32_t index) override;
-  std::vector<std::pair<TElement*, std::int64_t>> index_;
+  std::vector<TElement*> index_;  // ReadData calls no setter: nothing is freed meanwhile
   std::vector<bool> linked_;
   std::vector<std::int32_t> heights_;
   std::int32_t readingHeight_ = 0;

@@ -565,7 +565,8 @@ TEST_F(ModelFileTest, ElementsNobodyHoldsAreFreedAfterReading) {
   TLoad load;
   TElement* root = Load(load, "hand.nem");
   EXPECT_EQ(root->Name(), "root");
-  delete root;
+  EXPECT_EQ(load.LoadedCount(), 1u);
+  load.FreeLoadedElements();
 }
 
 TEST_F(ModelFileTest, BadFileNames) {
@@ -622,6 +623,8 @@ TEST_F(ModelFileTest, EveryTruncationEndsInTheReadersException) {
     TLoad load("cut.nem");
     EXPECT_THROW(load.DoItOnBytes(std::string_view(bytes).substr(0, n)), EBadStream) << n;
     EXPECT_EQ(load.Output(), nullptr);
+    EXPECT_EQ(load.LoadedCount(), 0u);  // what was read is freed already
+    load.FreeLoadedElements();
   }
 }
 
