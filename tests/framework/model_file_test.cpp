@@ -15,6 +15,7 @@
 #include "framework/class_registry.h"
 #include "framework/element.h"
 #include "framework/message.h"
+#include "framework/string_list.h"
 #include "platform/codepage.h"
 #include "recording_ui.h"
 
@@ -714,6 +715,43 @@ TEST_F(ModelFileTest, ProgressWhenWritingAndReadingLargeTrees) {
   // that is also a multiple of 200.
   EXPECT_TRUE(Contains(texts, "13 102400 bytů z celkových " + size)) << ::testing::PrintToString(texts);
   EXPECT_EQ(texts.back(), "12 ");
+  delete read;
+}
+
+TEST_F(ModelFileTest, StringListOfRecentSourcesReadsBack) {
+  auto* list = new TStringListElement();
+  list->SetEntryValue("Ovr98A", "/data/Lesy Město/98");
+  list->SetEntryValue("ZDROJ", "C:\\wvg\\data\\zdroj");
+  list->SetNextValue("");
+  Save(list, "ZdrojeAdr.Nem");
+  delete list;
+  TLoad load;
+  auto* read = Load(load, "ZdrojeAdr.Nem")->As<TStringListElement>();
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->Count(), 3);
+  EXPECT_EQ(read->EntryValue("ovr98a"), "/data/Lesy Město/98");
+  EXPECT_EQ(read->EntryValue("ZDROJ"), "C:\\wvg\\data\\zdroj");
+  delete read;
+}
+
+class TModelUnregistered : public TOwnerEntity {
+  LESTRA_CLASS(TModelUnregistered, TOwnerEntity)
+};
+LESTRA_PROPERTIES(TModelUnregistered) {}
+
+TEST_F(ModelFileTest, WriterRegistersAClassTheRegistryLacks) {
+  DiscardPostedMessages();
+  ASSERT_EQ(NemorClasses().FindClass("TModelUnregistered"), nullptr);
+  auto* root = new TModelUnregistered();
+  root->SetName("nový");
+  Save(root);
+  delete root;
+  EXPECT_TRUE(Contains(PostedTexts(), "8 TModelUnregistered - Unknown class !"));
+  EXPECT_NE(NemorClasses().FindClass("TModelUnregistered"), nullptr);
+  TLoad load;
+  TElement* read = Load(load);
+  EXPECT_EQ(read->ClassName(), "TModelUnregistered");
+  EXPECT_EQ(read->Name(), "nový");
   delete read;
 }
 
