@@ -46,11 +46,20 @@ std::optional<platform::fs::path> ExistingFile(const std::string& name) {
 std::string ReadWholeFile(const std::string& name) {
   auto path = ExistingFile(name);
   if (!path) throw EBadStream("Soubor " + name + " neexistuje!");
-  try {
-    return platform::readFile(*path);
-  } catch (const std::exception& e) {
-    throw EBadStream(e.what());
-  }
+  // Read in large blocks: the whole file is parsed from memory.
+  std::FILE* file = std::fopen(path->c_str(), "rb");
+  if (file == nullptr) throw EBadStream("Soubor " + name + " nelze číst: " + std::strerror(errno));
+  std::string bytes;
+  std::error_code ec;
+  auto size = platform::fs::file_size(*path, ec);
+  if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+  char buffer[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) throw EBadStream("Soubor " + name + " nelze číst: " + std::strerror(errno));
+  return bytes;
 }
 
 void WriteWholeFile(const std::string& name, const std::string& bytes, std::FILE* file) {
