@@ -34,7 +34,6 @@ bool Compatible(TypeKind a, TypeKind b) { return a == b || (IsStringKind(a) && I
 // others would be freed once per container holding them.
 bool TracksOwners(TElement* e) { return e->Is<TOwnerEntity>() || e->Is<TOwnerElement>(); }
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 // The file named so (any letter case), or nullopt.
 std::optional<platform::fs::path> ExistingFile(const std::string& name) {
@@ -121,83 +120,6 @@ void FreeCreated(const std::vector<TElement*>& elements, const std::unordered_se
 
 }  // namespace
 
-// ---------------------------------------------------------------- ModelTool
-
-ModelTool::~ModelTool() {
-  if (inProgress_) EndProgress();
-}
-
-std::string ModelTool::ParamPropertyName(int) { return {}; }
-
-void ModelTool::StartProgress(const std::string& process, std::int32_t min, std::int32_t max) {
-  PostText(10, process + " (" + std::to_string(min) + " - " + std::to_string(max) + ")", nullptr);
-  inProgress_ = true;
-  platform::ui().processEvents();
-}
-
-void ModelTool::SetProgress(std::int32_t value) {
-  if (inProgress_) PostText(11, std::to_string(value), nullptr);
-}
-
-void ModelTool::ProgressText(const std::string& text) {
-  if (inProgress_) PostText(13, text, nullptr);
-}
-
-void ModelTool::EndProgress() {
-  if (!inProgress_) return;
-  PostText(12, std::string(), nullptr);
-  inProgress_ = false;
-  platform::ui().processEvents();
-}
-
-LESTRA_PROPERTIES(ModelTool) {}
-
-// ------------------------------------------------------------ ModelRecursor
-
-void ModelRecursor::Walk() {
-  level_ = 1;
-  inside_.clear();
-  TElement* input = Input();
-  if (input == nullptr) return;
-  Start();
-  Visit(input);
-}
-
-void ModelRecursor::Visit(TElement* e) {
-  if (Before(e)) Action(e);
-  if (GoInside(e)) Recurse(e);
-  if (After(e)) Action(e);
-}
-
-bool ModelRecursor::GoInside(TElement* element) {
-  // An entity whose children are being walked is not entered again: a cycle of
-  // children would otherwise be walked forever.
-  return element->Is<TEntity>() &&
-         std::find(inside_.begin(), inside_.end(), element) == inside_.end();
-}
-
-void ModelRecursor::Recurse(TElement* element) {
-  auto* entity = element ? element->As<TEntity>() : nullptr;
-  if (entity == nullptr) return;
-  ++level_;
-  inside_.push_back(entity);
-  int count = entity->Count();
-  for (int i = 0; i < count; ++i) {
-    TElement* child = entity->GetElement(i);
-    if (child == nullptr) continue;
-    try {
-      Visit(child);
-    } catch (const std::exception&) {
-      platform::ui().error("chyba při načítaní elementu " + Quoted(child->Name()) + " recursorem " +
-                           Quoted(Name()));
-    }
-  }
-  inside_.pop_back();
-  --level_;
-}
-
-LESTRA_PROPERTIES(ModelRecursor) {}
-
 // -------------------------------------------------------------- TNemorSaver
 
 TNemorSaver::~TNemorSaver() = default;
@@ -205,6 +127,7 @@ TNemorSaver::~TNemorSaver() = default;
 std::string TNemorSaver::ParamPropertyName(int) { return "FileName"; }
 
 void TNemorSaver::DoIt() {
+  TTool::DoIt();
   instance_ = new TNemorInstance();
   SetNextElement(instance_);
   TElement* input = Input();
@@ -219,7 +142,7 @@ void TNemorSaver::DoIt() {
   counter_ = 0;
   written_.clear();
   WriteHeader();
-  Walk();
+  TRecursor::DoIt();  // the walk: children before their parent, Input last
   EndProgress();
 }
 
@@ -232,7 +155,7 @@ void TNemorSaver::PrepareClassTable() {
 
 bool TNemorSaver::GoInside(TElement* element) {
   // A written element's descendants were written before it.
-  return element->ID() <= CurrentMark() && ModelRecursor::GoInside(element);
+  return element->ID() <= CurrentMark() && TRecursor::GoInside(element);
 }
 
 void TNemorSaver::BindCurrent(TElement* element) {
@@ -497,6 +420,7 @@ void TNemorLoader::IdentifyLoaded() {
 }
 
 void TNemorLoader::DoIt() {
+  TTool::DoIt();
   SetOutput(nullptr);
   BeginLoad();
   try {
@@ -1012,7 +936,7 @@ void TSaver::DoIt() {
   try {
     // Marked first: the walk writes only elements carrying the current mark.
     if (Input() != nullptr) Input()->MarkAll();
-    Walk();
+    TRecursor::DoIt();
   } catch (...) {
     std::fclose(file);
     throw;
@@ -1022,7 +946,7 @@ void TSaver::DoIt() {
 }
 
 bool TSaver::GoInside(TElement* element) {
-  return element->ID() <= CurrentMark() && ModelRecursor::GoInside(element);
+  return element->ID() <= CurrentMark() && TRecursor::GoInside(element);
 }
 
 void TSaver::Action(TElement* e) {
@@ -1036,6 +960,7 @@ LESTRA_PROPERTIES(TSaver) {}
 TLoader::TLoader() { SetName("NEMOR.NEM"); }
 
 void TLoader::DoIt() {
+  TTool::DoIt();
   std::string name = StoredName();
   if (name.empty()) throw EBadStreamName("Chybné jméno streamu : " + name + " !");
   ReadBytes(ReadWholeFile(name));

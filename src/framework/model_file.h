@@ -11,9 +11,7 @@
 // Reading:  TLoad load(path); load.DoIt(); TElement* root = load.Output();
 // The loaded elements belong to the caller.
 //
-// The writers are recursors and the readers tools; until the tool classes exist
-// they derive from TOwnerEntity and carry Input/Output, the walk and the
-// progress reports themselves (see ModelTool).
+// The writers are recursors, the readers tools.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,59 +21,16 @@
 #include "framework/class_registry.h"
 #include "framework/element.h"
 #include "framework/model_stream.h"
+#include "framework/recursor.h"
+#include "framework/tool.h"
 
 namespace lestra::framework {
-
-// What the model-file tools share with tools: input, output, progress.
-class ModelTool : public TOwnerEntity {
-  LESTRA_CLASS(ModelTool, TOwnerEntity)
-  ~ModelTool() override;
-  TElement* Input() const { return input_; }
-  virtual void SetInput(TElement* element) { input_ = element; }
-  TElement* Output() const { return output_; }
-  virtual void SetOutput(TElement* element) { output_ = element; }
-  virtual void DoIt() {}
-  // The property that takes a positional argument of a script call.
-  virtual std::string ParamPropertyName(int position);
-  bool InProgress() const { return inProgress_; }
-
- protected:
-  // Progress reports: code 10 start, 11 step, 13 text, 12 end (posted messages).
-  void StartProgress(const std::string& process, std::int32_t min, std::int32_t max);
-  void SetProgress(std::int32_t value);
-  void ProgressText(const std::string& text);
-  void EndProgress();
-
- private:
-  TElement* input_ = nullptr;
-  TElement* output_ = nullptr;
-  bool inProgress_ = false;
-};
-
-// The walk of a recursor: depth first, children in list order, an action
-// before and after each element as Before/After decide.
-class ModelRecursor : public ModelTool {
-  LESTRA_CLASS(ModelRecursor, ModelTool)
-  std::int32_t Level() const { return level_; }
-  void Walk();
-  virtual void Recurse(TElement* element);
-  virtual bool GoInside(TElement* element);
-  virtual bool Before(TElement*) { return false; }
-  virtual bool After(TElement*) { return false; }
-  virtual void Action(TElement*) {}
-  virtual void Start() {}
-
- private:
-  void Visit(TElement* element);
-  std::int32_t level_ = 0;
-  std::vector<TElement*> inside_;  // entities whose children are being walked
-};
 
 // ------------------------------------------------------------------- NEM0
 
 // NEM0 writer logic, independent of the byte encoding.
-class TNemorSaver : public ModelRecursor {
-  LESTRA_CLASS(TNemorSaver, ModelRecursor)
+class TNemorSaver : public TRecursor {
+  LESTRA_CLASS(TNemorSaver, TRecursor)
   ~TNemorSaver() override;
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string_view name) { fileName_.assign(name); }
@@ -146,8 +101,8 @@ class TSave : public TStreamSaver {
 };
 
 // NEM0 reader logic.
-class TNemorLoader : public ModelTool {
-  LESTRA_CLASS(TNemorLoader, ModelTool)
+class TNemorLoader : public TTool {
+  LESTRA_CLASS(TNemorLoader, TTool)
   // A value of an element record, read by the kind of its class-record entry.
   struct Value {
     std::int32_t ordinal = 0;
@@ -277,8 +232,8 @@ class TLoad : public TStreamLoader {
 // ------------------------------------------------------------------- TPF0
 
 // TPF0 writer; the file name is its Name.
-class TSaver : public ModelRecursor {
-  LESTRA_CLASS(TSaver, ModelRecursor)
+class TSaver : public TRecursor {
+  LESTRA_CLASS(TSaver, TRecursor)
   TSaver();
   void DoIt() override;
   bool GoInside(TElement* element) override;
@@ -291,8 +246,8 @@ class TSaver : public ModelRecursor {
 };
 
 // TPF0 reader; the file name is its Name.
-class TLoader : public ModelTool, private ElementTable {
-  LESTRA_CLASS(TLoader, ModelTool)
+class TLoader : public TTool, private ElementTable {
+  LESTRA_CLASS(TLoader, TTool)
   TLoader();
   void DoIt() override;
   void ReadBytes(std::string_view bytes);

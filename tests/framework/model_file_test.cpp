@@ -16,6 +16,7 @@
 #include "framework/element.h"
 #include "framework/message.h"
 #include "framework/string_list.h"
+#include "framework/tool.h"
 #include "platform/codepage.h"
 #include "recording_ui.h"
 
@@ -434,7 +435,17 @@ std::vector<std::string> PostedTexts() {
   static std::vector<std::string>* texts = new std::vector<std::string>();
   texts->clear();
   SetMessageDispatcher([](TNemorMessage& m) {
-    if (auto* t = m.As<TNemorTextMessage>()) texts->push_back(std::to_string(m.Message()) + " " + t->Text());
+    std::string code = std::to_string(m.Message()) + " ";
+    if (auto* t = m.As<TNemorTextMessage>()) texts->push_back(code + t->Text());
+    if (auto* p = m.As<TProgressMessage>()) {
+      if (m.Message() == 10)
+        texts->push_back(code + p->processName + " (" + std::to_string(p->minProgress) + " - " +
+                         std::to_string(p->maxProgress) + ")");
+      else if (m.Message() == 11)
+        texts->push_back(code + std::to_string(p->progress));
+      else
+        texts->push_back(code);
+    }
   });
   ProcessPostedMessages();
   SetMessageDispatcher(nullptr);
