@@ -7,3 +7,5 @@ scripts/build.sh release
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 build/release/lestra --home "$home" --version
+# A small element tree built, saved and read back by the script interpreter.
+build/release/lestra --home "$home" watch --file data/demo/demo.lsc

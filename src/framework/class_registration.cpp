@@ -1,5 +1,6 @@
 // The framework's creatable classes, registered when the registry is made.
 #include "framework/class_registry.h"
+#include "framework/command_line.h"
 #include "framework/device.h"
 #include "framework/dynamic_properties.h"
 #include "framework/explorer.h"
@@ -95,6 +96,9 @@ void RegisterFrameworkClasses(TNemorClasses& r) {
   r.AddClass(TPrintDevice::StaticClass());
   r.AddClass(TBitmapDevice::StaticClass());
   r.AddClass(TTileDevice::StaticClass());
+  // The script interpreter.
+  r.AddClass(TCommandLine::StaticClass());
+  r.AddClass(TVar::StaticClass());
 }
 
 }  // namespace lestra::framework
