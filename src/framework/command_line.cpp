@@ -2,12 +2,12 @@
 
 #include <charconv>
 #include <exception>
+#include <memory>
 #include <unordered_set>
 
 #include "framework/class_registry.h"
 #include "framework/errors.h"
 #include "framework/message.h"
-#include "framework/name_compare.h"
 #include "framework/property.h"
 #include "framework/string_list.h"
 #include "framework/world.h"
@@ -25,8 +25,17 @@ constexpr std::string_view kDoubleQuoteSet = "\"";
 constexpr std::string_view kSingleQuoteSet = "'";
 constexpr std::string_view kDeclarationSet = ";";
 
-// A script that calls itself would otherwise recurse until the stack runs out.
-constexpr int kMaxCallDepth = 32;
+// A script that runs itself (CALL, DOIT) would otherwise recurse until the
+// stack runs out.
+constexpr int kMaxRunDepth = 32;
+int g_runDepth = 0;
+
+struct RunDepth {
+  RunDepth() { ++g_runDepth; }
+  ~RunDepth() { --g_runDepth; }
+  RunDepth(const RunDepth&) = delete;
+  RunDepth& operator=(const RunDepth&) = delete;
+};
 
 constexpr std::int32_t kRunNextLine = 22;
 
@@ -69,6 +78,12 @@ std::string Position(std::string_view text, std::size_t byteIndex) {
   return std::to_string(platform::utf8Length(text.substr(0, std::min(byteIndex, text.size()))) + 1);
 }
 
+void CheckRunDepth(std::string_view text, std::size_t open) {
+  if (g_runDepth >= kMaxRunDepth)
+    throw NemorError("Objekt na pozici " + Position(text, open) + " " +
+                     "nelze spustit: příliš mnoho vnořených skriptů");
+}
+
 std::string Upper(std::string_view text) { return platform::utf8Upper(text); }
 
 bool IsKeyword(std::string_view token, std::string_view keyword) { return Upper(token) == keyword; }
@@ -106,9 +121,27 @@ TEntity* RequireEntity(TElement* object, std::string_view text, std::size_t open
   throw NemorError("Syntaktická chyba - na pozici " + Position(text, at) + " " + expected);
 }
 
-// Elements whose destruction would pull the ground from under the program.
+// Whether `ancestor` holds `element`, directly or further up its owners.
+bool IsHeldBy(TElement* element, TElement* ancestor) {
+  std::vector<TElement*> pending{element};
+  std::unordered_set<const TElement*> seen{element};
+  while (!pending.empty()) {
+    TElement* e = pending.back();
+    pending.pop_back();
+    for (int i = 0, n = e->OwnersCount(); i < n; ++i) {
+      TElement* owner = e->GetOwner(i);
+      if (owner == ancestor) return true;
+      if (owner != nullptr && seen.insert(owner).second) pending.push_back(owner);
+    }
+  }
+  return false;
+}
+
+// Elements whose destruction would pull the ground from under the program:
+// the world, the class registry and its records.
 bool IsProtected(TElement* element) {
-  return element == World() || element == &NemorClasses();
+  TElement* registry = &NemorClasses();
+  return element == World() || element == registry || IsHeldBy(element, registry);
 }
 
 // Containers that hold `element` among the entities reachable from the roots.
@@ -189,7 +222,7 @@ TElement* TCommandLine::ActiveElement() const {
 }
 
 void TCommandLine::SetInput(TElement* element) {
-  input_ = element;
+  TTool::SetInput(element);
   if (element != nullptr) active_ = element;
 }
 
@@ -200,7 +233,7 @@ std::string TCommandLine::ParamPropertyName(int position) {
 }
 
 void TCommandLine::HandleMessage(TNemorMessage& message, bool& handled) {
-  TOwnerEntity::HandleMessage(message, handled);
+  TTool::HandleMessage(message, handled);
   if (!handled && message.Message() == kRunNextLine) {
     handled = true;
     RunNextSmartLine();
@@ -345,16 +378,16 @@ std::size_t TCommandLine::CallStep(const std::string& name, std::string_view tex
     FreeObject(record, open, text);
   } else if (command == "FREEALL") {
     TEntity* entity = RequireEntity(object, text, open);
-    for (TElement* child : entity->Elements())
-      if (IsProtected(child) || child == this)
-        throw NemorError("Objekt na pozici " + Position(text, open) + " " + "nelze uvolnit");
+    bool refused = object == &NemorClasses() || IsHeldBy(this, object);
+    for (TElement* child : entity->Elements()) refused = refused || IsProtected(child);
+    if (refused)
+      throw NemorError("Objekt na pozici " + Position(text, open) + " " + "nelze uvolnit");
     entity->FreeAll();
   } else if (command == "DOIT") {
-    auto* tool = object != nullptr ? object->As<TCommandLine>() : nullptr;
+    auto* tool = object != nullptr ? object->As<TTool>() : nullptr;
     if (tool == nullptr)
       throw NemorError("Objekt na pozici " + Position(text, open) + " " + "není Tool");
-    if (tool == this)
-      throw NemorError("Objekt na pozici " + Position(text, open) + " " + "nelze spustit");
+    CheckRunDepth(text, open);
     tool->DoIt();
   } else if (command == "FINDELEMENTBYNAME") {
     record.object = RequireEntity(object, text, open)->FindElementByName(a1);
@@ -371,10 +404,15 @@ std::size_t TCommandLine::CallStep(const std::string& name, std::string_view tex
     RequireEntity(object, text, open)->CreateElement(WithT(a1), a2);
   } else if (command == "CREATETOOL") {
     NemorClasses().GetClass(WithT(a1));
-    throw NemorError("Objekt na pozici " + Position(text, open) + " " + "není Technology");
+    auto* technology = object != nullptr ? object->As<TTechnology>() : nullptr;
+    if (technology == nullptr)
+      throw NemorError("Objekt na pozici " + Position(text, open) + " " + "není Technology");
+    technology->CreateTool(WithT(a1), a2);
   } else if (command == "CALL") {
+    CheckRunDepth(text, open);
     RunCall(a1);
   } else {
+    CheckRunDepth(text, open);
     ToolCall(name, record);
   }
 
@@ -392,7 +430,7 @@ std::size_t TCommandLine::CallStep(const std::string& name, std::string_view tex
 void TCommandLine::FreeObject(Record& record, std::size_t open, std::string_view text) {
   TElement* object = record.object.get();
   if (object == nullptr) return;
-  if (IsProtected(object) || object == this)
+  if (IsProtected(object) || object == this || IsHeldBy(this, object))
     throw NemorError("Objekt na pozici " + Position(text, open) + " " + "nelze uvolnit");
   if (object->OwnersCount() == 0) {
     std::vector<TElement*> roots{World(), ActiveElement(), this};
@@ -405,18 +443,49 @@ void TCommandLine::FreeObject(Record& record, std::size_t open, std::string_view
   record.object = nullptr;
 }
 
-void TCommandLine::ToolCall(const std::string& name, Record&) {
+void TCommandLine::ToolCall(const std::string& name, Record& record) {
   const std::string className = WithT(name);
-  if (NemorClasses().FindClass(className) == nullptr)
-    throw NemorError("chybná funkce: " + className);
-  throw NemorError("chybná funkce: " + className);
+  const ClassInfo* c = NemorClasses().FindClass(className);
+  std::unique_ptr<TElement> made(c != nullptr ? c->Create() : nullptr);
+  // Only tools can be called; anything else is no function either.
+  auto* tool = made != nullptr ? made->As<TTool>() : nullptr;
+  if (tool == nullptr) throw NemorError("chybná funkce: " + className);
+  tool->SetInput(record.object.get());
+  if (tool->Input() == nullptr) tool->SetInput(ActiveElement());
+  const std::vector<std::string> arguments = arguments_;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const int position = static_cast<int>(i);
+    auto positional = [&](const std::string& value) {
+      std::string property = tool->ParamPropertyName(position);
+      if (!property.empty()) tool->SetPropertyText(property, value);
+    };
+    Record value;
+    auto colon = argument.find(':');
+    if (argument[0] == '"' || argument[0] == '\'' || colon == std::string::npos) {
+      EvalExpression(argument, value);
+      positional(ValueText(value));
+      continue;
+    }
+    std::string property = Trim(std::string_view(argument).substr(0, colon));
+    std::string rest = Trim(std::string_view(argument).substr(colon + 1));
+    if (!rest.empty() && rest[0] == ':') {
+      positional(argument);
+      continue;
+    }
+    EvalExpression(rest, value);
+    tool->SetPropertyText(property, ValueText(value));
+  }
+  tool->DoIt();
+  record.object = tool->Output();
+  if (auto* result = tool->As<TResultTool>()) {
+    record.text = result->result;
+    record.literal = true;
+  }
 }
 
 void TCommandLine::RunCall(const std::string& file) {
-  if (callDepth_ >= kMaxCallDepth)
-    throw NemorError("Příliš mnoho vnořených volání CALL: " + file);
   TCommandLine nested;
-  nested.callDepth_ = callDepth_ + 1;
   nested.SetFileName(file);
   nested.active_ = ActiveElement();
   nested.DoIt();
@@ -585,6 +654,7 @@ void TCommandLine::AssignValue(Record& left, Record& right) {
 // ---------------------------------------------------------------- scripts
 
 void TCommandLine::DoIt() {
+  RunDepth depth;
   lineNumber_ = 0;
   bool scriptRun = false;
   try {
@@ -637,7 +707,7 @@ bool TCommandLine::LoadScript() {
 
 void TCommandLine::RunScript() {
   if (smartMode_) {
-    busy_ = true;
+    SetBusy(true);
     lineNumber_ = 0;
     PostMessageTo(kRunNextLine, this, nullptr);
     return;
@@ -661,7 +731,7 @@ void TCommandLine::RunNextSmartLine() {
   if (i >= n) {
     lineNumber_ = 0;
     line_.clear();
-    busy_ = false;
+    SetBusy(false);
     if (TWorld* world = World()) PostMessageTo(3, world->MainTool(), nullptr);
     return;
   }

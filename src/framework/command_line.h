@@ -13,6 +13,7 @@
 
 #include "framework/element.h"
 #include "framework/identity.h"
+#include "framework/tool.h"
 
 namespace lestra::framework {
 
@@ -30,8 +31,8 @@ class TVar : public TOwnerElement {
   const ClassInfo* declaredClass_ = nullptr;
 };
 
-class TCommandLine : public TOwnerEntity {
-  LESTRA_CLASS(TCommandLine, TOwnerEntity)
+class TCommandLine : public TTool {
+  LESTRA_CLASS(TCommandLine, TTool)
   // The active element starts as the world.
   TCommandLine();
   ~TCommandLine() override;
@@ -49,9 +50,9 @@ class TCommandLine : public TOwnerEntity {
 
   // Runs Line when it is not empty, else the script (loaded from FileName when
   // there are no script lines yet). Errors are reported, never thrown.
-  virtual void DoIt();
+  void DoIt() override;
   // The property receiving positional argument i of a tool call.
-  virtual std::string ParamPropertyName(int position);
+  std::string ParamPropertyName(int position) override;
   void HandleMessage(TNemorMessage& message, bool& handled) override;
 
   const std::string& Line() const { return line_; }
@@ -71,15 +72,13 @@ class TCommandLine : public TOwnerEntity {
   void SetByDDE(bool on) { byDde_ = on; }
   bool SmartMode() const { return smartMode_; }
   void SetSmartMode(bool on) { smartMode_ = on; }
-  bool Busy() const { return busy_; }
 
   // The element lines are evaluated against; the world when the element held
   // has been destroyed.
   TElement* ActiveElement() const;
   void SetActiveElement(TElement* element) { active_ = element; }
   // Sets the active element too when the value is not empty.
-  void SetInput(TElement* element);
-  TElement* Input() const { return input_.get(); }
+  void SetInput(TElement* element) override;
 
   const std::vector<std::string>& ScriptLines() const { return script_; }
   // The texts produced by the last line.
@@ -117,7 +116,7 @@ class TCommandLine : public TOwnerEntity {
   bool AssignActiveElement();
   void AssignValue(Record& left, Record& right);
 
-  ElementRef active_, input_, vars_, actualVar_;
+  ElementRef active_, vars_, actualVar_;
   std::string line_, actualDirectory_, fileName_;
   std::vector<std::string> script_;
   std::vector<std::string> arguments_;
@@ -126,9 +125,8 @@ class TCommandLine : public TOwnerEntity {
   bool commentMode_ = false;
   bool assignsActive_ = false;
   Record left_, right_;
-  bool byDde_ = false, smartMode_ = false, busy_ = false;
+  bool byDde_ = false, smartMode_ = false;
   int errorCount_ = 0;
-  int callDepth_ = 0;
 };
 
 }  // namespace lestra::framework

@@ -207,6 +207,21 @@ TEST_F(CommandLineTest, TheWorldTheRegistryAndTheInterpreterAreNotFreed) {
   }
   EXPECT_EQ(World(), &world_);
   EXPECT_EQ(First("ObjectClasses.FINDELEMENTBYNAME(TWorld).Name"), "TWorld");
+  for (const char* line : {"ObjectClasses.FINDELEMENTBYNAME(TWorld).FREE()",
+                           "ObjectClasses.FREEALL()"})
+    EXPECT_NE(First(line).find("nelze uvolnit"), std::string::npos) << line;
+  EXPECT_EQ(First("ObjectClasses.FINDELEMENTBYNAME(TWorld).Name"), "TWorld");
+  // Nor any container the running interpreter sits in.
+  Run("ObjectModel.CREATEELEMENT(OwnerEntity, holder)");
+  Run("ObjectModel.holder.NextElement = SELF.");  // "SELF" alone would be a property name
+  for (const char* line : {"ObjectModel.FREE()", "ObjectModel.holder.FREEALL()",
+                           "ObjectModel.FREEALL()"})
+    EXPECT_NE(First(line).find("nelze uvolnit"), std::string::npos) << line;
+  EXPECT_EQ(cl_->OwnersCount(), 1);
+  Run("ObjectModel.holder.ElementToRemove = SELF.");
+  EXPECT_EQ(cl_->OwnersCount(), 0);
+  Run("ObjectModel.holder.FREE()");
+  EXPECT_EQ(Model().Count(), 0);
   // Freeing the active element falls back to the world.
   Model().CreateElement("TOwnerEntity", "a");
   Run("ACTIVEELEMENT = ObjectModel.a");
@@ -365,6 +380,106 @@ TEST_F(CommandLineTest, PublishedProperties) {
   EXPECT_NE(NemorClasses().FindClass("TVar"), nullptr);
   TOwnerEntity* vars = cl_->Vars();
   EXPECT_EQ(vars, cl_->FindElementByName("VAR:"));
+}
+
+// Result = Name + "|" + Text + Suffix; Text and Suffix take positions 0 and 1.
+class TEcho : public TResultTool {
+  LESTRA_CLASS(TEcho, TResultTool)
+  std::string text, suffix;
+  std::string ParamPropertyName(int position) override {
+    return position == 0 ? "Text" : position == 1 ? "Suffix" : "";
+  }
+  void DoIt() override { result = Name() + "|" + text + suffix; }
+};
+LESTRA_PROPERTIES(TEcho) {
+  c.String<&TEcho::text, &TEcho::text>("Text");
+  c.String<&TEcho::suffix, &TEcho::suffix>("Suffix");
+}
+
+// Output := Input; counts its runs.
+class TPass : public TTool {
+  LESTRA_CLASS(TPass, TTool)
+  static inline int runs = 0;
+  void DoIt() override {
+    ++runs;
+    SetOutput(Input());
+  }
+};
+LESTRA_PROPERTIES(TPass) {}
+
+class ToolCallTest : public CommandLineTest {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterNemorClass(TEcho::StaticClass());
+    RegisterNemorClass(TPass::StaticClass());
+  }
+};
+
+TEST_F(ToolCallTest, ArgumentsArePositionalOrNamed) {
+  struct Case {
+    const char* line;
+    const char* result;
+  } cases[] = {
+      {"Echo()", "TEcho|"},
+      {"ECHO('abc')", "TEcho|abc"},
+      {"Echo(Name:'abc')", "abc|"},
+      {"Echo( name : \" a \" , 'b')", " a |b"},
+      {"Echo('a', Suffix:'s', 'ignored')", "TEcho|as"},
+      {"Echo(\"x:y\")", "TEcho|x:y"},   // quoted: positional, colon and all
+      {"Echo(p::x)", "TEcho|p::x"},       // a rest starting with ":" too
+      {"Echo(Name)", "TEcho|TWorld"},     // an expression of the active element
+      {"Echo(Text:ObjectModel.Name)", "TEcho|Object model"},
+      {"Echo(Unknown:'x')", "TEcho|"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(First(c.line), c.result) << c.line;
+  Run("v:TElement");
+  Run("v = FINDELEMENTBYNAME(Object model)");
+  EXPECT_EQ(First("Echo(v.Name)"), "TEcho|Object model");
+}
+
+TEST_F(ToolCallTest, InputIsTheObjectAndOutputGoesOn) {
+  EXPECT_EQ(First("ObjectModel.Pass().Name"), "Object model");
+  EXPECT_EQ(First("Pass().Name"), "TWorld") << "without an object the active element";
+  EXPECT_EQ(First("ObjectModel.Pass"), "0");
+  EXPECT_EQ(First("OwnerEntity(x)"), "ERROR 2: Soubor , řádek.č.1:\r\n\"OwnerEntity(x)\"\r\r\n"
+                                      "Chyba: chybná funkce: TOwnerEntity");
+  // DOIT runs a tool held by a variable; CREATETOOL fills a technology.
+  TPass::runs = 0;
+  Run("p:TTool");
+  Run("p = CREATE(Pass, p)");
+  Run("p.DOIT()");
+  Run("p.DOIT()");
+  EXPECT_EQ(TPass::runs, 2);
+  Run("t:TTechnology");
+  Run("t = CREATE(SeqTechnology, t)");
+  EXPECT_EQ(Run("t.CREATETOOL(Pass, first).CREATETOOL(Echo)"), Texts{"0"});
+  auto* technology = dynamic_cast<TTechnology*>(cl_->ActualVar()->Element());
+  ASSERT_NE(technology, nullptr);
+  ASSERT_EQ(technology->ToolCount(), 2);
+  EXPECT_EQ(technology->ToolAt(0)->Name(), "first");
+  EXPECT_EQ(technology->ToolAt(1)->Name(), "Echo") << "a2 is a1 as written";
+  Run("p.FREE()");
+  Run("t.FREE()");
+}
+
+TEST_F(ToolCallTest, TheInterpreterIsAToolToo) {
+  EXPECT_EQ(cl_->ParamPropertyName(0), "FileName");
+  // Input moves the active element, an empty one does not.
+  Run("SELF.Input = ObjectModel");
+  EXPECT_EQ(First("Name"), "Object model");
+  // A second interpreter runs a line on its input.
+  Run("c:TCommandLine");
+  Run("c = CREATE(CommandLine, c)");
+  Run("c.Line = 'CREATEELEMENT(OwnerEntity, made)'");
+  Run("c.Input = WORLD.ObjectModel");
+  Run("c.DOIT()");
+  EXPECT_NE(Model().FindElementByName("made"), nullptr);
+  Run("c.FREE()");
+  // Running itself ends instead of exhausting the stack.
+  int errors = cl_->ErrorCount();
+  Run("SELF.DOIT()");
+  EXPECT_EQ(cl_->ErrorCount(), errors + 1);
+  EXPECT_EQ(First("Name"), "Object model");
 }
 
 class ScriptFileTest : public CommandLineTest {
