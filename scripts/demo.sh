@@ -7,5 +7,8 @@ scripts/build.sh release
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 build/release/lestra --home "$home" --version
-# A small element tree built, saved and read back by the script interpreter.
-build/release/lestra --home "$home" watch --file data/demo/demo.lsc
+# A small element tree built, saved and read back by the script interpreter;
+# the model file goes to a scratch directory.
+top=$(pwd)
+mkdir "$home/demo"
+(cd "$home/demo" && "$top/build/release/lestra" --home "$home" watch --file "$top/data/demo/demo.lsc")
