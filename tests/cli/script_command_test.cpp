@@ -152,11 +152,16 @@ TEST_F(ScriptCommand, ScriptRunsAFileAndFailsOnReportedErrors) {
   EXPECT_EQ(Shell(std::string(LESTRA_EXE) + " script 2>/dev/null").status, 2);
 }
 
-TEST_F(ScriptCommand, TheBundledDemoRuns) {
-  CommandRun run = Shell(std::string(LESTRA_EXE) + " watch --json --file " + LESTRA_SOURCE_DIR +
-                         "/data/demo/demo.lsc 2>&1");
+TEST_F(ScriptCommand, TheBundledDemoSavesAndLoadsItsTree) {
+  CommandRun run = Shell("cd " + dir_.string() + " && " + LESTRA_EXE + " watch --json --file " +
+                         LESTRA_SOURCE_DIR + "/data/demo/demo.lsc 2>&1");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(dir_ / "demo.nem"));
+  auto lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "[\"Dilec a\"]") << "the loaded tree has the children";
+  EXPECT_EQ(lines.back(), "[\"Demo\",\"Demo (loaded)\"]");
 }
 
 }  // namespace
