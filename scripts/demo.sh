@@ -12,3 +12,5 @@ build/release/lestra --home "$home" --version
 top=$(pwd)
 mkdir "$home/demo"
 (cd "$home/demo" && "$top/build/release/lestra" --home "$home" watch --file "$top/data/demo/demo.lsc")
+# The model file as stored.
+"$top/build/release/lestra" --home "$home" model dump "$home/demo/demo.nem"
