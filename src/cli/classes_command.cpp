@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/command_registry.h"
+#include "forest/registration.h"
 #include "framework/class_registry.h"
 #include "framework/errors.h"
 
@@ -41,6 +42,7 @@ std::string Type(const PropertyInfo& p) {
 }
 
 int ListClasses() {
+  forest::RegisterForestClasses();
   auto& registry = framework::NemorClasses();
   std::printf("%-32s %5s  %-32s %s\n", "Class", "ID", "Parent", "Properties");
   for (framework::TElement* e : registry.Elements()) {
@@ -54,6 +56,7 @@ int ListClasses() {
 }
 
 int ListProperties(const std::string& className) {
+  forest::RegisterForestClasses();
   auto& registry = framework::NemorClasses();
   const ClassInfo* c = registry.FindClass(className);
   if (c == nullptr) c = registry.FindClass(std::string("T").append(className));

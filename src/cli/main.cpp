@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/command_registry.h"
+#include "forest/registration.h"
 #include "platform/decimal.h"
 #include "platform/console_port.h"
 #include "platform/home.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   platform::resetDecimalSeparatorFromLocale();
   // Dialogs and messages of every command go through the console.
   platform::setUi(&platform::defaultConsolePort());
+  forest::RegisterForestClasses();
 
   CLI::App app{"Lestra - forest management plan data of one management unit (LHC)", "lestra"};
   app.set_version_flag("--version", std::string("lestra ") + LESTRA_VERSION);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +69,21 @@ TEST(ClassesCommand, ClassListShowsIdParentAndPropertyCount) {
       EXPECT_EQ(row[3], "12");
     }
   EXPECT_TRUE(found);
+}
+
+TEST(ClassesCommand, ForestSetsAreListed) {
+  CommandRun run = Lestra("classes");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::map<std::string, std::string> parents;
+  for (const auto& row : Rows(run.out))
+    if (row.size() == 4u) parents[row[0]] = row[2];
+  EXPECT_EQ(parents["TObecnyLesniPrvek"], "TOwnerEntity");
+  EXPECT_EQ(parents["TLesniMnozina"], "TObecnyLesniPrvek");
+  EXPECT_EQ(parents["TOddeleniMN"], "TLesniMnozina");
+  EXPECT_EQ(parents["TVlastnostiSloupcuMN"], "TLesniMnozina");
+  run = Lestra("properties TLesniMnozina");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("PouzeCteni"), std::string::npos);
 }
 
 TEST(ClassesCommand, UnknownClassFails) {

@@ -1,0 +1,407 @@
+#include "forest/obecny_lesni_prvek.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include "forest/ciselnik.h"
+#include "forest/vlastnosti.h"
+#include "framework/name_compare.h"
+#include "framework/number_text.h"
+#include "framework/property.h"
+#include "framework/text_helpers.h"
+#include "platform/ui_port.h"
+
+namespace lestra::forest {
+namespace {
+
+// Bumped by every assignment of a data kind, so cached answers never outlive it.
+std::uint64_t g_druhDatGeneration = 1;
+tciselnik* g_defaultCiselnik = nullptr;
+
+// Guards the lookups that climb through owners against ownership cycles.
+class Climb {
+ public:
+  explicit Climb(const TElement* e) : e_(e) { ok_ = Active().insert(e).second; }
+  ~Climb() {
+    if (ok_) Active().erase(e_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  static std::unordered_set<const TElement*>& Active() {
+    static std::unordered_set<const TElement*> active;
+    return active;
+  }
+  const TElement* e_;
+  bool ok_;
+};
+
+}  // namespace
+
+tciselnik* DefaultCiselnik() { return g_defaultCiselnik; }
+void SetDefaultCiselnik(tciselnik* holder) { g_defaultCiselnik = holder; }
+
+void TObecnyLesniPrvek::SetDruhDat(std::uint8_t value) {
+  druhDat_ = value;
+  ++g_druhDatGeneration;
+}
+
+std::vector<TObecnyLesniPrvek*> TObecnyLesniPrvek::LesniVlastnici() {
+  std::vector<TObecnyLesniPrvek*> result;
+  for (int i = 0, n = OwnersCount(); i < n; ++i)
+    if (TElement* owner = GetOwner(i))
+      if (auto* forest = owner->As<TObecnyLesniPrvek>()) result.push_back(forest);
+  return result;
+}
+
+std::uint8_t TObecnyLesniPrvek::DruhDat() {
+  if (druhDat_ != kDruhDatNeurcen) return druhDat_;
+  if (druhDatGeneration_ == g_druhDatGeneration && druhDatCache_ != kDruhDatNeurcen)
+    return druhDatCache_;
+  Climb climb(this);
+  if (!climb.ok()) return kDruhDatNeurcen;
+  std::uint8_t result = kDruhDatNeurcen;
+  auto owners = LesniVlastnici();
+  for (auto* owner : owners)
+    if (owner->VlastniDruhDat() != kDruhDatNeurcen) {
+      result = owner->VlastniDruhDat();
+      break;
+    }
+  if (result == kDruhDatNeurcen)
+    for (auto* owner : owners) {
+      std::uint8_t code = owner->DruhDat();
+      if (code != kDruhDatNeurcen) {
+        result = code;
+        break;
+      }
+    }
+  druhDatCache_ = result;
+  druhDatGeneration_ = g_druhDatGeneration;
+  return result;
+}
+
+bool TObecnyLesniPrvek::GetBylEditovanNeboNoveVytvorenRekurz() {
+  Climb climb(this);
+  if (!climb.ok()) return false;
+  if (bylEditovan_ || GetBylNoveVytvoren()) return true;
+  for (TElement* child : Elements())
+    if (auto* forest = child ? child->As<TObecnyLesniPrvek>() : nullptr)
+      if (forest->GetBylEditovanNeboNoveVytvorenRekurz()) return true;
+  return false;
+}
+
+bool TObecnyLesniPrvek::MaSmazanyRekurz() {
+  if (GetBylNoveVytvoren()) return false;
+  Climb climb(this);
+  if (!climb.ok()) return false;
+  if (MaSmazany()) return true;
+  for (TElement* child : Elements())
+    if (auto* forest = child ? child->As<TObecnyLesniPrvek>() : nullptr)
+      if (forest->MaSmazanyRekurz()) return true;
+  return false;
+}
+
+tciselnik* TObecnyLesniPrvek::Ciselnik() {
+  auto children = Elements();
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (*it != nullptr)
+      if (auto* holder = (*it)->As<tciselnik>()) return holder;
+  Climb climb(this);
+  if (climb.ok())
+    for (auto* owner : LesniVlastnici())
+      if (tciselnik* holder = owner->Ciselnik()) return holder;
+  return g_defaultCiselnik;
+}
+
+namespace {
+TOwnerEntity* LastChildNamed(std::span<TElement* const> children, std::string_view name) {
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (*it != nullptr && framework::SameTextIgnoringCase((*it)->Name(), name))
+      if (auto* entity = (*it)->As<TOwnerEntity>()) return entity;
+  return nullptr;
+}
+}  // namespace
+
+TOwnerEntity* TObecnyLesniPrvek::ciselNemorOwnEnt() {
+  if (TOwnerEntity* own = LastChildNamed(Elements(), "CiselNemor")) return own;
+  Climb climb(this);
+  if (climb.ok())
+    for (auto* owner : LesniVlastnici())
+      if (TOwnerEntity* found = owner->ciselNemorOwnEnt()) return found;
+  return nullptr;
+}
+
+// An element held by several forest containers takes the answer of the last
+// one that knows a unit header; one that knows none does not erase it.
+TOwnerEntity* TObecnyLesniPrvek::LHCOwnEnt() {
+  if (TOwnerEntity* own = LastChildNamed(Elements(), "TLHC")) return own;
+  TOwnerEntity* result = nullptr;
+  Climb climb(this);
+  if (climb.ok())
+    for (auto* owner : LesniVlastnici())
+      if (TOwnerEntity* found = owner->LHCOwnEnt()) result = found;
+  return result;
+}
+
+TOwnerEntity* TObecnyLesniPrvek::SeznamExportStandard() {
+  if (TElement* own = FindElementByName("SeznamExportStandard"))
+    if (auto* list = own->As<TOwnerEntity>()) return list;
+  TOwnerEntity* result = nullptr;
+  Climb climb(this);
+  if (climb.ok())
+    for (auto* owner : LesniVlastnici())
+      if (TOwnerEntity* found = owner->SeznamExportStandard()) result = found;
+  return result;
+}
+
+std::int32_t TObecnyLesniPrvek::LHC_KODOwnEnt() {
+  TOwnerEntity* lhc = LHCOwnEnt();
+  return lhc ? lhc->GetPropertyInteger("LHC_KOD") : -1;
+}
+
+bool TObecnyLesniPrvek::ZapsanVSeznamuExportu(std::string_view fieldName) {
+  TOwnerEntity* list = SeznamExportStandard();
+  if (list == nullptr) return false;
+  list->SetPropertyText("AktualniPolozka", framework::upperCaseText(fieldName));
+  return list->GetPropertyBoolean("AktualniJeVSeznamuAMaAno");
+}
+
+TElement* TObecnyLesniPrvek::VlastnikTridy(const ClassInfo& c) {
+  std::vector<const TElement*> visited;
+  return VlastnikTridy(c, visited);
+}
+
+TElement* TObecnyLesniPrvek::VlastnikTridy(const ClassInfo& c,
+                                          std::vector<const TElement*>& visited) {
+  if (std::find(visited.begin(), visited.end(), this) != visited.end()) return nullptr;
+  visited.push_back(this);
+  for (int i = 0, n = OwnersCount(); i < n; ++i)
+    if (TElement* owner = GetOwner(i))
+      if (owner->InheritsFrom(c)) return owner;
+  for (auto* owner : LesniVlastnici())
+    if (TElement* found = owner->VlastnikTridy(c, visited)) return found;
+  return nullptr;
+}
+
+void TObecnyLesniPrvek::UvolniPrvkyTridy(const ClassInfo& c) {
+  for (int i = Count() - 1; i >= 0; --i) {
+    if (i >= Count()) i = Count() - 1;
+    if (i < 0) break;
+    TElement* child = GetElement(i);
+    if (child != nullptr && child->InheritsFrom(c)) FreeElement(child);
+  }
+}
+
+void TObecnyLesniPrvek::UvolniStrom() {
+  for (int i = Count() - 1; i >= 0; --i) {
+    if (i >= Count()) i = Count() - 1;
+    if (i < 0) break;
+    TElement* child = GetElement(i);
+    if (child == nullptr) continue;
+    if (auto* forest = child->As<TObecnyLesniPrvek>()) forest->UvolniStrom();
+    FreeElement(child);
+  }
+}
+
+std::int32_t TObecnyLesniPrvek::SoucetVPodstromu(std::string_view propertyName) {
+  double total = 0;
+  std::unordered_set<const TElement*> visited;
+  std::vector<TElement*> stack{this};
+  while (!stack.empty()) {
+    TElement* e = stack.back();
+    stack.pop_back();
+    if (e == nullptr || !visited.insert(e).second) continue;
+    if (e->HasProperty(propertyName))
+      total += framework::ParseFloatText(e->GetPropertyText(propertyName));
+    if (auto* entity = e->As<framework::TEntity>()) {
+      auto children = entity->Elements();
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+  }
+  double rounded = std::nearbyint(total);  // ties to even
+  if (!(rounded >= std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+  if (rounded > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(rounded);
+}
+
+TVlastnostiMN* TObecnyLesniPrvek::Vlastnosti() {
+  TElement* set = vlastnosti_.get();
+  if (set != nullptr && IndexOfElement(set) < 0) set = nullptr;
+  if (set == nullptr) vlastnosti_ = nullptr;
+  return static_cast<TVlastnostiMN*>(set);
+}
+
+std::vector<std::string> TObecnyLesniPrvek::SledovaneVlastnosti() {
+  const ClassInfo& c = ClassType();
+  int boundary = c.PropertyIndex("LastIndex");
+  std::vector<std::string> result;
+  for (int i = boundary + 1; i < c.PropertyCount(); ++i) result.push_back(c.Property(i).name);
+  return result;
+}
+
+void TObecnyLesniPrvek::VytvorVlastnostiPro(const std::vector<std::string>& properties) {
+  if (Vlastnosti() != nullptr) platform::ui().message("Pozor, Vlastnosti už jsou vytvořené");
+  auto* set = new TVlastnostiMN();
+  // The plain add: a set would refuse a child that is not one of its members.
+  TEntity::SetNextElement(set);
+  vlastnosti_ = set;
+  for (const std::string& p : properties) set->SetNovyPrvek(p);
+}
+
+void TObecnyLesniPrvek::VytvorVlastnosti() { VytvorVlastnostiPro(SledovaneVlastnosti()); }
+
+TObecnyLesniPrvek* TObecnyLesniPrvek::KopieJakoNovy() {
+  TElement* clone = framework::CloneByProperties(this);
+  auto* copy = clone ? clone->As<TObecnyLesniPrvek>() : nullptr;
+  if (copy == nullptr) {
+    delete clone;
+    return nullptr;
+  }
+  if (TVlastnostiMN* statuses = Vlastnosti()) {
+    copy->VytvorVlastnosti();
+    std::string prefix = statuses->GetPredponaName() + " ";
+    for (TElement* member : statuses->Elements()) {
+      auto* status = member ? member->As<TVlastnosti>() : nullptr;
+      if (status == nullptr) continue;
+      std::string name = status->Name();
+      if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+      NastavBarvuVlastnosti(copy, name, status->Barva());
+    }
+  }
+  copy->SetRId(-1);
+  copy->SetVazba(-1);
+  copy->SetPuvodni_oznaceni(std::string(kNovePuvodniOznaceni));
+  return copy;
+}
+
+LESTRA_PROPERTIES(TObecnyLesniPrvek) {
+  using T = TObecnyLesniPrvek;
+  c.String<&T::puvodniOznaceni_, &T::puvodniOznaceni_>("Puvodni_oznaceni").Stored(false);
+  c.Integer<&T::rid_, &T::rid_>("RId");
+  c.Integer<&T::vazba_, &T::vazba_>("Vazba");
+  c.Boolean<&T::GetBylNoveVytvoren>("BylNoveVytvoren");
+  c.Boolean<&T::bylEditovan_, &T::bylEditovan_>("BylEditovan");
+  c.Boolean<&T::GetBylEditovanNeboNoveVytvorenRekurz>("BylEditovanNeboNoveVytvorenRekurz");
+  c.Boolean<&T::MaSmazany>("MaSmazany");
+  c.Boolean<&T::MaSmazanyRekurz>("MaSmazanyRekurz");
+  c.Object<tciselnik, &T::Ciselnik>("Ciselnik");
+  c.Object<TOwnerEntity, &T::ciselNemorOwnEnt>("ciselNemorOwnEnt");
+  c.Object<TOwnerEntity, &T::LHCOwnEnt>("LHCOwnEnt");
+  c.Integer<&T::LHC_KODOwnEnt>("LHC_KODOwnEnt");
+  c.Object<TOwnerEntity, &T::SeznamExportStandard>("SeznamExportStandard");
+}
+
+// ---------------------------------------------------------------- colours
+
+std::int32_t BarvaNaKod(std::int32_t barva) {
+  switch (barva) {
+    case kBarvaInfoBk: return 0;
+    case kBarvaBila: return 1;
+    case kBarvaZluta: return 2;
+    case kBarvaModra: return 5;
+    default: return -1;
+  }
+}
+
+std::int32_t KodNaBarvu(std::int32_t kod) {
+  switch (kod) {
+    case 0: return kBarvaInfoBk;
+    case 1: return kBarvaBila;
+    case 2: return kBarvaZluta;
+    case 5: return kBarvaModra;
+    case -1: return kBarva3DLight;
+    default: return kod;
+  }
+}
+
+namespace {
+TVlastnosti* StatusOf(TObecnyLesniPrvek* element, std::string_view property) {
+  TVlastnostiMN* set = element ? element->Vlastnosti() : nullptr;
+  if (set == nullptr) return nullptr;
+  set->SetJmenoAktualnihoPrvku(framework::upperCaseText(property));
+  TElement* member = set->GetAktualniPrvek();
+  return member ? member->As<TVlastnosti>() : nullptr;
+}
+
+void ReportOddColour() { platform::ui().message("To je ale divná barva políčka."); }
+}  // namespace
+
+std::int32_t BarvaVlastnosti(TObecnyLesniPrvek* element, std::string_view property) {
+  TVlastnosti* status = StatusOf(element, property);
+  return status ? status->Barva() : kBarva3DLight;
+}
+
+void NastavBarvuVlastnosti(TObecnyLesniPrvek* element, std::string_view property,
+                           std::int32_t barva) {
+  if (TVlastnosti* status = StatusOf(element, property)) status->SetBarva(barva);
+}
+
+bool JeModra(std::int32_t barva) {
+  switch (barva) {
+    case kBarvaModra: return true;
+    case kBarvaZluta:
+    case kBarvaBila:
+    case kBarva3DLight:
+    case kBarvaInfoBk: return false;
+    default: ReportOddColour(); return false;
+  }
+}
+
+bool NeniModra(std::int32_t barva) {
+  switch (barva) {
+    case kBarvaZluta:
+    case kBarvaBila:
+    case kBarvaInfoBk: return true;
+    case kBarvaModra:
+    case kBarva3DLight: return false;
+    default: ReportOddColour(); return false;
+  }
+}
+
+bool MaModrePolicko(TObecnyLesniPrvek* element) {
+  TVlastnostiMN* set = element ? element->Vlastnosti() : nullptr;
+  if (set == nullptr) return false;
+  for (TElement* member : set->Elements())
+    if (auto* status = member ? member->As<TVlastnosti>() : nullptr)
+      if (JeModra(status->Barva())) return true;
+  return false;
+}
+
+void JmenaPodstromuNaVelka(TElement* root) {
+  std::unordered_set<const TElement*> visited;
+  std::vector<TElement*> stack{root};
+  while (!stack.empty()) {
+    TElement* e = stack.back();
+    stack.pop_back();
+    auto* entity = e ? e->As<framework::TEntity>() : nullptr;
+    if (entity == nullptr || !visited.insert(e).second) continue;
+    auto children = entity->Elements();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      if (*it == nullptr) continue;
+      (*it)->SetName(framework::upperCaseText((*it)->Name()));
+      stack.push_back(*it);
+    }
+  }
+}
+
+// ----------------------------------------------------------- change states
+
+std::string TypZmenyNaText(std::uint8_t kod) {
+  switch (kod) {
+    case 0: return "nezmenilse";
+    case 1: return "bylNoveZaveden";
+    case 2: return "BudeSmazan";
+    default: return {};
+  }
+}
+
+std::uint8_t TextNaTypZmeny(std::string_view text) {
+  for (std::uint8_t kod = 0; kod <= 2; ++kod)
+    if (framework::SameTextIgnoringCase(text, TypZmenyNaText(kod))) return kod;
+  platform::ui().message("Neznám typZmeny =\"" + std::string(text) + "\"");
+  return 0;
+}
+
+}  // namespace lestra::forest

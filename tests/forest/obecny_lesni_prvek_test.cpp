@@ -1,0 +1,322 @@
+#include "forest/obecny_lesni_prvek.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "forest/ciselnik.h"
+#include "forest/vlastnosti.h"
+#include "forest_test_support.h"
+#include "framework/property.h"
+
+namespace lestra::forest {
+namespace {
+
+using platform::ScopedUi;
+using platform::ScriptedPort;
+using test::TTestLhc;
+using test::TTestPrvek;
+using test::TTestPrvekMN;
+using test::TTestSeznam;
+
+class ForestElementTest : public ::testing::Test {
+ protected:
+  ScriptedPort port;
+  ScopedUi scoped{port};
+};
+
+// owner <- child: plain entity adds, as the hierarchy does.
+void Own(TObecnyLesniPrvek& owner, framework::TElement* child) {
+  owner.framework::TEntity::SetNextElement(child);
+}
+
+TEST_F(ForestElementTest, FreshElementHasNoIdentityAndIsNotNew) {
+  TTestPrvek e;
+  EXPECT_EQ(e.GetRId(), -1);
+  EXPECT_EQ(e.GetVazba(), -1);
+  EXPECT_FALSE(e.GetBylNoveVytvoren());
+  EXPECT_EQ(e.VlastniDruhDat(), 7);
+  EXPECT_EQ(e.GridFlag(), 1);
+  e.SetPropertyText("Puvodni_oznaceni", "+-=+-=");
+  EXPECT_EQ(e.GetPropertyText("BylNoveVytvoren"), "True");
+  TTestPrvekMN set;
+  EXPECT_EQ(set.Historie(), "h");
+}
+
+TEST_F(ForestElementTest, DruhDatComesFromTheOwnersAndFollowsLaterAssignments) {
+  TTestPrvek top, middle, other;
+  auto* leaf = new TTestPrvek();
+  Own(top, &middle);
+  Own(middle, leaf);
+  EXPECT_EQ(leaf->DruhDat(), 7);
+  top.SetDruhDat(6);
+  EXPECT_EQ(leaf->DruhDat(), 6);  // through the middle's resolved answer
+  top.SetDruhDat(3);
+  EXPECT_EQ(leaf->DruhDat(), 3);  // a cached answer does not outlive the change
+  // A direct owner's own code comes before an earlier owner's resolved one.
+  Own(other, leaf);
+  other.SetDruhDat(2);
+  EXPECT_EQ(leaf->DruhDat(), 2);
+  leaf->SetDruhDat(1);
+  EXPECT_EQ(leaf->DruhDat(), 1);
+  other.SetElementToRemove(leaf);
+  middle.SetElementToRemove(leaf);
+  delete leaf;
+}
+
+TEST_F(ForestElementTest, ContextLookupsClimbThroughForestOwners) {
+  TTestPrvek unit, compartment;
+  auto* header = new TTestLhc();
+  header->SetName("TLHC");
+  header->kod = 1234;
+  Own(unit, header);
+  auto* holder = new TOwnerEntity();
+  holder->SetName("CiselNemor");
+  Own(unit, holder);
+  auto* codes = new tciselnik();
+  Own(unit, codes);
+  Own(unit, &compartment);
+  auto* stand = new TTestPrvek();
+  Own(compartment, stand);
+
+  EXPECT_EQ(stand->LHCOwnEnt(), header);
+  EXPECT_EQ(stand->LHC_KODOwnEnt(), 1234);
+  EXPECT_EQ(stand->GetPropertyText("LHC_KODOwnEnt"), "1234");
+  EXPECT_EQ(stand->ciselNemorOwnEnt(), holder);
+  EXPECT_EQ(stand->Ciselnik(), codes);
+  EXPECT_EQ(framework::GetElementProperty(stand, "Ciselnik"), codes);
+
+  // Outside any unit: no header, code -1; the program-wide code lists.
+  TTestPrvek alone;
+  EXPECT_EQ(alone.LHCOwnEnt(), nullptr);
+  EXPECT_EQ(alone.LHC_KODOwnEnt(), -1);
+  EXPECT_EQ(alone.Ciselnik(), nullptr);
+  tciselnik fallback;
+  SetDefaultCiselnik(&fallback);
+  EXPECT_EQ(alone.Ciselnik(), &fallback);
+  EXPECT_EQ(stand->Ciselnik(), codes);
+  SetDefaultCiselnik(nullptr);
+  unit.SetElementToRemove(&compartment);
+}
+
+TEST_F(ForestElementTest, ExportListAnswersOnlyForAno) {
+  TTestPrvek unit;
+  auto* list = new TTestSeznam();
+  list->SetName("SeznamExportStandard");
+  list->sAno = {"ODD", "DIL"};
+  Own(unit, list);
+  auto* child = new TTestPrvek();
+  Own(unit, child);
+  EXPECT_EQ(child->SeznamExportStandard(), list);
+  EXPECT_TRUE(child->ZapsanVSeznamuExportu("odd"));  // upper-cased first
+  EXPECT_FALSE(child->ZapsanVSeznamuExportu("POR"));
+  EXPECT_EQ(list->aktualni, "POR");
+  TTestPrvek alone;
+  EXPECT_FALSE(alone.ZapsanVSeznamuExportu("ODD"));
+}
+
+TEST_F(ForestElementTest, VlastnikTridyPrefersDirectOwnersThenClimbs) {
+  TTestPrvekMN set;
+  TTestPrvek top;
+  Own(top, &set);
+  set.SetNovyPrvek("1");
+  auto* member = static_cast<TTestPrvek*>(set.GetAktualniPrvek());
+  auto* inner = new TTestPrvek();
+  Own(*member, inner);
+  EXPECT_EQ(inner->VlastnikTridy<TTestPrvekMN>(), &set);
+  EXPECT_EQ(inner->VlastnikTridy(TTestPrvek::StaticClass()), member);
+  EXPECT_EQ(inner->VlastnikTridy<tciselnik>(), nullptr);
+  top.SetElementToRemove(&set);
+}
+
+TEST_F(ForestElementTest, UvolniPrvkyTridyAndUvolniStromFreeChildren) {
+  TTestPrvek root;
+  Own(root, new tciselnik());
+  auto* a = new TTestPrvek();
+  Own(root, a);
+  Own(*a, new TTestPrvek());
+  Own(root, new tciselnik());
+  root.UvolniPrvkyTridy(tciselnik::StaticClass());
+  ASSERT_EQ(root.Count(), 1);
+  EXPECT_EQ(root.GetElement(0), a);
+  root.UvolniStrom();
+  EXPECT_EQ(root.Count(), 0);
+}
+
+TEST_F(ForestElementTest, SoucetVPodstromuRoundsTiesToEven) {
+  struct Case {
+    std::vector<double> areas;
+    std::int32_t sum;
+  };
+  for (const Case& c : std::vector<Case>{{{0.25, 0.25}, 0}, {{1.25, 1.25}, 2}, {{1.5, 1.0}, 2},
+                                         {{2.0, 0.5}, 2}, {{3.0, 0.5}, 4}, {{}, 0}}) {
+    TTestPrvek root;
+    TTestPrvek* parent = &root;
+    for (double area : c.areas) {
+      auto* e = new TTestPrvek();
+      e->plocha = area;
+      Own(*parent, e);
+      parent = e;  // a chain: the whole subtree counts
+    }
+    EXPECT_EQ(root.SoucetVPodstromu("PLOCHA"), c.sum) << c.areas.size();
+    EXPECT_EQ(root.SoucetVPodstromu("NIC"), 0);
+  }
+}
+
+TEST_F(ForestElementTest, EditedOrNewAndDeletedReportThroughChildren) {
+  TTestPrvek root;
+  root.SetPuvodni_oznaceni("1");
+  auto* child = new TTestPrvek();
+  child->SetPuvodni_oznaceni("2");
+  Own(root, child);
+  EXPECT_FALSE(root.GetBylEditovanNeboNoveVytvorenRekurz());
+  child->SetBylEditovan(true);
+  EXPECT_TRUE(root.GetBylEditovanNeboNoveVytvorenRekurz());
+  child->SetBylEditovan(false);
+  child->SetPuvodni_oznaceni("+-=+-=");
+  EXPECT_TRUE(root.GetBylEditovanNeboNoveVytvorenRekurz());
+
+  EXPECT_FALSE(root.MaSmazanyRekurz());
+  child->maSmazany = true;
+  EXPECT_FALSE(root.MaSmazanyRekurz());  // a new child's deleted sets do not count
+  child->SetPuvodni_oznaceni("2");
+  EXPECT_TRUE(root.MaSmazanyRekurz());
+  root.SetPuvodni_oznaceni("+-=+-=");
+  EXPECT_FALSE(root.MaSmazanyRekurz());
+}
+
+TEST_F(ForestElementTest, VytvorVlastnostiTracksTheForestPropertiesAndWarnsOnRepeat) {
+  TTestPrvek e;
+  e.VytvorVlastnosti();
+  TVlastnostiMN* set = e.Vlastnosti();
+  ASSERT_NE(set, nullptr);
+  EXPECT_NE(set->FindElementByName("VLAS RId"), nullptr);
+  EXPECT_NE(set->FindElementByName("VLAS KLIC"), nullptr);
+  EXPECT_EQ(set->FindElementByName("VLAS Name"), nullptr);       // framework property
+  EXPECT_EQ(set->FindElementByName("VLAS LastIndex"), nullptr);  // the boundary itself
+  EXPECT_TRUE(port.messages().empty());
+  e.VytvorVlastnosti();
+  EXPECT_EQ(port.messages(), std::vector<std::string>{"Pozor, Vlastnosti už jsou vytvořené"});
+  EXPECT_NE(e.Vlastnosti(), set);
+  // A status set that left the element counts as absent.
+  TVlastnostiMN* second = e.Vlastnosti();
+  e.FreeElement(second);
+  EXPECT_EQ(e.Vlastnosti(), nullptr);
+  EXPECT_EQ(BarvaVlastnosti(&e, "KLIC"), kBarva3DLight);
+}
+
+TEST_F(ForestElementTest, StatusColoursOfProperties) {
+  TTestPrvek e;
+  EXPECT_EQ(BarvaVlastnosti(&e, "KLIC"), kBarva3DLight);
+  NastavBarvuVlastnosti(&e, "KLIC", kBarvaModra);  // no set: nothing
+  e.VytvorVlastnosti();
+  EXPECT_EQ(BarvaVlastnosti(&e, "klic"), kBarvaInfoBk);
+  EXPECT_FALSE(MaModrePolicko(&e));
+  NastavBarvuVlastnosti(&e, "klic", kBarvaModra);
+  EXPECT_EQ(BarvaVlastnosti(&e, "KLIC"), kBarvaModra);
+  EXPECT_TRUE(MaModrePolicko(&e));
+  EXPECT_EQ(BarvaVlastnosti(&e, "NEZNAMA"), kBarva3DLight);
+  auto* status = e.Vlastnosti()->FindElementByName("VLAS KLIC");
+  EXPECT_EQ(status->GetPropertyText("barva_cis"), "5");
+}
+
+TEST(StatusColours, CodesBothWays) {
+  struct Case {
+    std::int32_t colour, code;
+  };
+  for (const Case& c : std::vector<Case>{{static_cast<std::int32_t>(0x80000018u), 0},
+                                         {0x00FFFFFF, 1},
+                                         {0x0000FFFF, 2},
+                                         {0x00FFFF00, 5}}) {
+    EXPECT_EQ(BarvaNaKod(c.colour), c.code);
+    EXPECT_EQ(KodNaBarvu(c.code), c.colour);
+  }
+  EXPECT_EQ(BarvaNaKod(0x000000FF), -1);
+  EXPECT_EQ(BarvaNaKod(kBarva3DLight), -1);
+  EXPECT_EQ(KodNaBarvu(-1), static_cast<std::int32_t>(0x80000016u));
+  EXPECT_EQ(KodNaBarvu(3), 3);
+}
+
+TEST(StatusColours, BlueTests) {
+  ScriptedPort port;
+  ScopedUi scoped(port);
+  struct Case {
+    std::int32_t colour;
+    bool je, neni;
+  };
+  for (const Case& c : std::vector<Case>{{kBarvaModra, true, false},
+                                         {kBarvaZluta, false, true},
+                                         {kBarvaBila, false, true},
+                                         {kBarvaInfoBk, false, true},
+                                         {kBarva3DLight, false, false}}) {
+    EXPECT_EQ(JeModra(c.colour), c.je) << c.colour;
+    EXPECT_EQ(NeniModra(c.colour), c.neni) << c.colour;
+  }
+  EXPECT_TRUE(port.messages().empty());
+  EXPECT_FALSE(JeModra(0x000000FF));
+  EXPECT_FALSE(NeniModra(0x000000FF));
+  EXPECT_EQ(port.messages(), (std::vector<std::string>{"To je ale divná barva políčka.",
+                                                       "To je ale divná barva políčka."}));
+}
+
+TEST_F(ForestElementTest, KopieJakoNovyCopiesPropertiesAndColoursButNoChildren) {
+  TTestPrvek e;
+  e.klic = "A1";
+  e.cislo = 7;
+  e.plocha = 1.5;
+  e.SetRId(10);
+  e.SetVazba(3);
+  e.SetPuvodni_oznaceni("A1");
+  e.VytvorVlastnosti();
+  NastavBarvuVlastnosti(&e, "CISLO", kBarvaZluta);
+  Own(e, new TTestPrvek());
+  std::unique_ptr<TObecnyLesniPrvek> copy(e.KopieJakoNovy());
+  ASSERT_NE(copy, nullptr);
+  auto* c = copy->As<TTestPrvek>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->klic, "A1");
+  EXPECT_EQ(c->cislo, 7);
+  EXPECT_EQ(c->plocha, 1.5);
+  EXPECT_EQ(c->GetRId(), -1);
+  EXPECT_EQ(c->GetVazba(), -1);
+  EXPECT_TRUE(c->GetBylNoveVytvoren());
+  EXPECT_EQ(BarvaVlastnosti(c, "CISLO"), kBarvaZluta);
+  EXPECT_EQ(BarvaVlastnosti(c, "KLIC"), kBarvaInfoBk);
+  EXPECT_EQ(c->Count(), 1);  // only its property-status set
+}
+
+TEST_F(ForestElementTest, SubtreeNamesUpperCased) {
+  TTestPrvek root;
+  root.SetName("koren");
+  auto* child = new TTestPrvek();
+  child->SetName("dílec 1a");
+  Own(root, child);
+  auto* grandchild = new TTestPrvek();
+  grandchild->SetName("vlas klic");
+  Own(*child, grandchild);
+  JmenaPodstromuNaVelka(&root);
+  EXPECT_EQ(root.Name(), "koren");
+  EXPECT_EQ(child->Name(), "DÍLEC 1A");
+  EXPECT_EQ(grandchild->Name(), "VLAS KLIC");
+}
+
+TEST(ChangeStates, TextsBothWays) {
+  ScriptedPort port;
+  ScopedUi scoped(port);
+  struct Case {
+    std::uint8_t code;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{0, "nezmenilse"}, {1, "bylNoveZaveden"}, {2, "BudeSmazan"}}) {
+    EXPECT_EQ(TypZmenyNaText(c.code), c.text);
+    EXPECT_EQ(TextNaTypZmeny(c.text), c.code);
+  }
+  EXPECT_EQ(TypZmenyNaText(3), "");
+  EXPECT_EQ(TextNaTypZmeny("BUDESMAZAN"), 2);
+  EXPECT_TRUE(port.messages().empty());
+  EXPECT_EQ(TextNaTypZmeny("smazat"), 0);
+  EXPECT_EQ(port.messages(), std::vector<std::string>{"Neznám typZmeny =\"smazat\""});
+}
+
+}  // namespace
+}  // namespace lestra::forest
