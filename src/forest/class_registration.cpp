@@ -1,6 +1,7 @@
 // The forest layer's creatable classes, registered at program start.
 #include "forest/ciselnik.h"
 #include "forest/forest_sets.h"
+#include "forest/lesni_string_list.h"
 #include "forest/registration.h"
 #include "forest/vlastnosti.h"
 
@@ -14,6 +15,7 @@ void RegisterForestClasses(framework::TNemorClasses& r) {
   r.AddClass(TVlastnostiMN::StaticClass());
   r.AddClass(TVlastnostiSloupcu::StaticClass());
   r.AddClass(TVlastnostiSloupcuMN::StaticClass());
+  r.AddClass(TLesniStringListElement::StaticClass());
   // Sets of the forest hierarchy.
   r.AddClass(TOddeleniMN::StaticClass());
   r.AddClass(TDilecMN::StaticClass());

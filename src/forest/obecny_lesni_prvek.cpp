@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "forest/ciselnik.h"
+#include "forest/lesni_string_list.h"
 #include "forest/vlastnosti.h"
 #include "framework/name_compare.h"
 #include "framework/number_text.h"
@@ -145,14 +146,14 @@ TOwnerEntity* TObecnyLesniPrvek::LHCOwnEnt() {
   return result;
 }
 
-TOwnerEntity* TObecnyLesniPrvek::SeznamExportStandard() {
+TLesniStringListElement* TObecnyLesniPrvek::SeznamExportStandard() {
   if (TElement* own = FindElementByName("SeznamExportStandard"))
-    if (auto* list = own->As<TOwnerEntity>()) return list;
-  TOwnerEntity* result = nullptr;
+    if (auto* list = own->As<TLesniStringListElement>()) return list;
+  TLesniStringListElement* result = nullptr;
   Climb climb(this);
   if (climb.ok())
     for (auto* owner : LesniVlastnici())
-      if (TOwnerEntity* found = owner->SeznamExportStandard()) result = found;
+      if (TLesniStringListElement* found = owner->SeznamExportStandard()) result = found;
   return result;
 }
 
@@ -162,10 +163,10 @@ std::int32_t TObecnyLesniPrvek::LHC_KODOwnEnt() {
 }
 
 bool TObecnyLesniPrvek::ZapsanVSeznamuExportu(std::string_view fieldName) {
-  TOwnerEntity* list = SeznamExportStandard();
+  TLesniStringListElement* list = SeznamExportStandard();
   if (list == nullptr) return false;
-  list->SetPropertyText("AktualniPolozka", framework::upperCaseText(fieldName));
-  return list->GetPropertyBoolean("AktualniJeVSeznamuAMaAno");
+  list->SetAktualniPolozka(framework::upperCaseText(fieldName));
+  return list->GetAktualniJeVSeznamuAMaAno();
 }
 
 TElement* TObecnyLesniPrvek::VlastnikTridy(const ClassInfo& c) {
@@ -290,7 +291,7 @@ LESTRA_PROPERTIES(TObecnyLesniPrvek) {
   c.Object<TOwnerEntity, &T::ciselNemorOwnEnt>("ciselNemorOwnEnt");
   c.Object<TOwnerEntity, &T::LHCOwnEnt>("LHCOwnEnt");
   c.Integer<&T::LHC_KODOwnEnt>("LHC_KODOwnEnt");
-  c.Object<TOwnerEntity, &T::SeznamExportStandard>("SeznamExportStandard");
+  c.Object<TLesniStringListElement, &T::SeznamExportStandard>("SeznamExportStandard");
 }
 
 // ---------------------------------------------------------------- colours

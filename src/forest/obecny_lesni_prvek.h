@@ -18,6 +18,7 @@ using framework::TElement;
 using framework::TOwnerEntity;
 
 class tciselnik;
+class TLesniStringListElement;
 class TVlastnostiMN;
 
 // Marks an element created in this run (no designation in any source).
@@ -55,7 +56,7 @@ class TObecnyLesniPrvek : public TOwnerEntity {
   virtual tciselnik* Ciselnik();
   virtual TOwnerEntity* ciselNemorOwnEnt();
   virtual TOwnerEntity* LHCOwnEnt();
-  virtual TOwnerEntity* SeznamExportStandard();
+  virtual TLesniStringListElement* SeznamExportStandard();
   // The code of this element, else of the owners; 7 when nobody knows.
   virtual std::uint8_t DruhDat();
   virtual void VytvorVlastnosti();

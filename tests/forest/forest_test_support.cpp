@@ -15,9 +15,4 @@ LESTRA_PROPERTIES(TTestLhc) {
   c.Integer<&TTestLhc::kod, &TTestLhc::kod>("LHC_KOD");
 }
 
-LESTRA_PROPERTIES(TTestSeznam) {
-  c.String<&TTestSeznam::aktualni, &TTestSeznam::aktualni>("AktualniPolozka");
-  c.Boolean<&TTestSeznam::JeSAno>("AktualniJeVSeznamuAMaAno");
-}
-
 }  // namespace lestra::forest::test

@@ -40,18 +40,6 @@ class TTestLhc : public TOwnerEntity {
   std::int32_t kod = 0;
 };
 
-// Stands for the export column list: the current item and its ANO test.
-class TTestSeznam : public TOwnerEntity {
-  LESTRA_CLASS(TTestSeznam, TOwnerEntity)
-  std::string aktualni;
-  std::vector<std::string> sAno;
-  bool JeSAno() const {
-    for (const auto& s : sAno)
-      if (s == aktualni) return true;
-    return false;
-  }
-};
-
 // A model-file format of the tests: a header, the root's name, a payload of
 // chosen size and an end mark, so a cut file is told from a whole one.
 class TestModelFormat : public ModelFileFormat {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "forest/ciselnik.h"
+#include "forest/lesni_string_list.h"
 #include "forest/vlastnosti.h"
 #include "forest_test_support.h"
 #include "framework/property.h"
@@ -17,7 +18,6 @@ using platform::ScriptedPort;
 using test::TTestLhc;
 using test::TTestPrvek;
 using test::TTestPrvekMN;
-using test::TTestSeznam;
 
 class ForestElementTest : public ::testing::Test {
  protected:
@@ -101,16 +101,19 @@ TEST_F(ForestElementTest, ContextLookupsClimbThroughForestOwners) {
 
 TEST_F(ForestElementTest, ExportListAnswersOnlyForAno) {
   TTestPrvek unit;
-  auto* list = new TTestSeznam();
+  auto* list = new TLesniStringListElement(std::vector<std::string>{"ODD=ANO", "DIL=NE", "POR=ano"});
   list->SetName("SeznamExportStandard");
-  list->sAno = {"ODD", "DIL"};
   Own(unit, list);
   auto* child = new TTestPrvek();
   Own(unit, child);
   EXPECT_EQ(child->SeznamExportStandard(), list);
   EXPECT_TRUE(child->ZapsanVSeznamuExportu("odd"));  // upper-cased first
-  EXPECT_FALSE(child->ZapsanVSeznamuExportu("POR"));
-  EXPECT_EQ(list->aktualni, "POR");
+  EXPECT_FALSE(child->ZapsanVSeznamuExportu("DIL"));
+  EXPECT_TRUE(list->GetAktualniJeVSeznamu());
+  EXPECT_FALSE(child->ZapsanVSeznamuExportu("POR"));  // exactly "ANO"
+  EXPECT_FALSE(child->ZapsanVSeznamuExportu("PSK"));
+  EXPECT_FALSE(list->GetAktualniJeVSeznamu());
+  EXPECT_EQ(list->GetPropertyText("AktualniPolozka"), "PSK");
   TTestPrvek alone;
   EXPECT_FALSE(alone.ZapsanVSeznamuExportu("ODD"));
 }
