@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 
@@ -205,6 +206,8 @@ struct SortCase {
   bool ascending;
   std::vector<std::string> order;  // short names afterwards
 };
+
+std::ostream& operator<<(std::ostream& out, const SortCase& c) { return out << c.name; }
 
 class SortTest : public ForestSetTest, public ::testing::WithParamInterface<SortCase> {};
 
