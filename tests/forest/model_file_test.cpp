@@ -111,7 +111,13 @@ TEST_F(ModelFileTest, SaveFailuresAreReportedWithTheirStep) {
   Save("v1", 1, file / "Sady.NEM");  // the directory cannot be created
   Save("v1", 1, dir / "nic" / "Sady.NEM");
   UlozDoBloku(nullptr, model.string(), 1);
-  SetModelFileFormat(nullptr);  // no writer
+  struct FailingFormat : TestModelFormat {
+    void Save(framework::TElement&, const fs::path& path) override {
+      std::ofstream(path) << "half";
+      throw std::runtime_error("disk full");
+    }
+  } failing;
+  SetModelFileFormat(&failing);
   Save("v1", 1);
   EXPECT_EQ(port.messages(),
             (std::vector<std::string>{
