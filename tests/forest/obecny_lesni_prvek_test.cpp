@@ -99,6 +99,21 @@ TEST_F(ForestElementTest, ContextLookupsClimbThroughForestOwners) {
   unit.SetElementToRemove(&compartment);
 }
 
+TEST_F(ForestElementTest, OwnershipCycleEndsTheLookups) {
+  TTestPrvek a;
+  auto* b = new TTestPrvek();
+  Own(a, b);
+  Own(*b, &a);
+  EXPECT_EQ(a.DruhDat(), 7);
+  EXPECT_EQ(b->LHCOwnEnt(), nullptr);
+  EXPECT_EQ(b->ciselNemorOwnEnt(), nullptr);
+  EXPECT_EQ(a.VlastnikTridy<tciselnik>(), nullptr);
+  EXPECT_EQ(b->VlastnikTridy<TTestPrvek>(), &a);
+  b->SetDruhDat(6);
+  EXPECT_EQ(a.DruhDat(), 6);
+  b->SetElementToRemove(&a);
+}
+
 TEST_F(ForestElementTest, ExportListAnswersOnlyForAno) {
   TTestPrvek unit;
   auto* list = new TLesniStringListElement(std::vector<std::string>{"ODD=ANO", "DIL=NE", "POR=ano"});
