@@ -17,8 +17,10 @@ namespace lestra::forest {
 namespace fs = std::filesystem;
 namespace {
 
-// Until the model-file reader and writer are linked in, nothing can be read or
-// written, and both say so.
+// Until the NEM0 writer and reader are linked in, nothing can be read or
+// written, and both say so (saving and loading then report their failure).
+// Wiring them: Save = TSave(path) with Input := root, DoIt; Load = TLoad(path),
+// DoIt, Output (throwing when there is none); make that the default below.
 class NoModelFileFormat : public ModelFileFormat {
  public:
   void Save(framework::TElement&, const fs::path& path) override {
