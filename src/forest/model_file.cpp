@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "framework/model_file.h"
 #include "framework/text_helpers.h"
 #include "platform/file_system.h"
 #include "platform/ui_port.h"
@@ -17,17 +18,19 @@ namespace lestra::forest {
 namespace fs = std::filesystem;
 namespace {
 
-// Until the NEM0 writer and reader are linked in, nothing can be read or
-// written, and both say so (saving and loading then report their failure).
-// Wiring them: Save = TSave(path) with Input := root, DoIt; Load = TLoad(path),
-// DoIt, Output (throwing when there is none); make that the default below.
-class NoModelFileFormat : public ModelFileFormat {
+// The system's own format, NEM0, through the model-file writer and reader.
+class Nem0Format : public ModelFileFormat {
  public:
-  void Save(framework::TElement&, const fs::path& path) override {
-    throw std::runtime_error("no model-file writer for " + path.string());
+  void Save(framework::TElement& root, const fs::path& path) override {
+    framework::TSave save(path.string());
+    save.SetInput(&root);
+    save.DoIt();
   }
   framework::TElement* Load(const fs::path& path) override {
-    throw std::runtime_error("no model-file reader for " + path.string());
+    framework::TLoad load(path.string());
+    load.DoIt();
+    if (load.Output() == nullptr) throw std::runtime_error("empty model file " + path.string());
+    return load.Output();
   }
 };
 
@@ -122,8 +125,8 @@ void RemoveStaleTemporaries(const fs::path& path) {
 }  // namespace
 
 ModelFileFormat& CurrentModelFileFormat() {
-  static NoModelFileFormat none;
-  return g_format ? *g_format : none;
+  static Nem0Format nem0;
+  return g_format ? *g_format : nem0;
 }
 
 void SetModelFileFormat(ModelFileFormat* format) { g_format = format; }
