@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "run_lestra.h"
+
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -7,24 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct CommandRun {
-  int status;
-  std::string out;
-};
-
-CommandRun Lestra(const std::string& arguments) {
-  std::string command = std::string(LESTRA_EXE) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  CommandRun run{-1, {}};
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::vector<std::vector<std::string>> Rows(const std::string& out) {
   std::vector<std::vector<std::string>> rows;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "run_lestra.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,24 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace lestra::framework;
-
-struct CommandRun {
-  int status;
-  std::string out;
-};
-
-CommandRun Lestra(const std::string& arguments) {
-  std::string command = std::string(LESTRA_EXE) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  CommandRun run{-1, {}};
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 class ModelCommand : public ::testing::Test {
  protected:

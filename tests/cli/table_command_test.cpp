@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "run_lestra.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,23 +18,6 @@ extern "C" {
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-Result run(const std::string& args) {
-  Result r;
-  std::string cmd = std::string(LESTRA_EXE) + " " + args + " 2>&1 </dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
 std::string fixture(const std::string& name) {
   return std::string(LESTRA_SHARED_FIXTURES) + "/paradox/" + name;
 }
@@ -40,11 +25,11 @@ std::string fixture(const std::string& name) {
 }  // namespace
 
 TEST(TableCommand, DumpPrintsCsvWithQuoting) {
-  auto r = run("table dump " + fixture("TypSammlung.DB"));
+  auto r = Lestra("table dump " + fixture("TypSammlung.DB"));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.rfind("Alpha,Numerisch,Währung,Integer kurz,", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("\r\nFünfter Datensatz,1.34,13.002,,,13.123457,"), std::string::npos) << r.out;
-  auto bio = run("--decimal-separator , table dump " + fixture("biolife.db"));
+  auto bio = Lestra("--decimal-separator , table dump " + fixture("biolife.db"));
   ASSERT_EQ(bio.status, 0);
   // A memo with line breaks and quotes is one quoted field; a comma decimal is quoted too.
   EXPECT_NE(bio.out.find("\r\n90020,Triggerfish,Clown Triggerfish,Ballistoides conspicillum,50,\"19,68503937007874\",\"Also known"),
@@ -53,17 +38,17 @@ TEST(TableCommand, DumpPrintsCsvWithQuoting) {
 }
 
 TEST(TableCommand, SchemaListsFields) {
-  auto r = run("table schema " + fixture("country.db"));
+  auto r = Lestra("table schema " + fixture("country.db"));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "name,type,size\r\nName,string,24\r\nCapital,string,24\r\nContinent,string,24\r\n"
                    "Area,float,0\r\nPopulation,float,0\r\n");
 }
 
 TEST(TableCommand, BadFileNamesTheFileAndFails) {
-  auto r = run("table dump /nonexistent/x.db");
+  auto r = Lestra("table dump /nonexistent/x.db");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("x.db"), std::string::npos) << r.out;
-  auto cp = run("table dump --codepage 999 " + fixture("country.db"));
+  auto cp = Lestra("table dump --codepage 999 " + fixture("country.db"));
   EXPECT_EQ(cp.status, 2);
 }
 
@@ -81,10 +66,10 @@ TEST(TableCommand, ProtectedTableNeedsItsPassword) {
   char rec[10] = "tajne";
   PX_put_record(doc, rec);
   PX_delete(doc);
-  auto refused = run("table dump " + file);
+  auto refused = Lestra("table dump " + file);
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.out.find("password"), std::string::npos) << refused.out;
-  auto ok = run("table dump --password jw " + file);
+  auto ok = Lestra("table dump --password jw " + file);
   EXPECT_EQ(ok.status, 0) << ok.out;
   EXPECT_EQ(ok.out, "NAZEV\r\ntajne\r\n");
   std::filesystem::remove_all(dir);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "run_lestra.h"
+
 #include <sys/wait.h>
 
 #include <array>
@@ -11,23 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-Result run(const std::string& args) {
-  Result r;
-  std::string cmd = std::string(LESTRA_EXE) + " " + args + " 2>&1 </dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
 
 class Vorg98Command : public ::testing::Test {
  protected:
@@ -45,7 +30,7 @@ class Vorg98Command : public ::testing::Test {
 
 TEST_F(Vorg98Command, CreateThenOpen) {
   const fs::path data = root / "lhc" / "data";
-  auto r = run(home() + "vorg98 create " + data.string());
+  auto r = Lestra(home() + "vorg98 create " + data.string());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(fs::exists(data / "ODDELENI.DB"));
   EXPECT_TRUE(fs::exists(data / "ID.DB"));
@@ -53,15 +38,15 @@ TEST_F(Vorg98Command, CreateThenOpen) {
   EXPECT_TRUE(fs::exists(root / "lhc" / "PHS" / "phs.ini"));
 
   // A directory that holds tables is never overwritten.
-  r = run(home() + "vorg98 create " + data.string());
+  r = Lestra(home() + "vorg98 create " + data.string());
   EXPECT_EQ(r.status, 1) << r.out;
 
   // No terminal and no answer: the dialog is cancelled, the operation ends with 1.
-  r = run(home() + "vorg98 open");
+  r = Lestra(home() + "vorg98 open");
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("Neúspěšné otevření souboru s údaji."), std::string::npos) << r.out;
 
-  r = run(home() + "--dest " + data.string() + " vorg98 open");
+  r = Lestra(home() + "--dest " + data.string() + " vorg98 open");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, data.string() + "\n" + (root / "lhc" / "PHS").string() + "\n");
 }
@@ -72,16 +57,16 @@ TEST_F(Vorg98Command, CodeListsFromCsv) {
   FILE* f = std::fopen((src / "TVAR.csv").c_str(), "w");
   std::fputs("Kod,POPIS\nV,\"vysoký, \"\"x\"\"\"\n", f);
   std::fclose(f);
-  auto r = run(home() + "vorg98 ciselnik " + (root / "cis").string() + " --from " + src.string());
+  auto r = Lestra(home() + "vorg98 ciselnik " + (root / "cis").string() + " --from " + src.string());
   ASSERT_EQ(r.status, 0) << r.out;
-  r = run("table dump " + (root / "cis" / "TVAR.DB").string());
+  r = Lestra("table dump " + (root / "cis" / "TVAR.DB").string());
   EXPECT_EQ(r.out, "Kod,POPIS\r\nV,\"vysoký, \"\"x\"\"\"\r\n");
   EXPECT_TRUE(fs::exists(root / "cis" / "CIS_DREV.DB"));
 
   f = std::fopen((src / "TVAR.csv").c_str(), "w");
   std::fputs("Kod,POPIS\nVV,too long\n", f);
   std::fclose(f);
-  r = run(home() + "vorg98 ciselnik " + (root / "cis").string() + " --from " + src.string());
+  r = Lestra(home() + "vorg98 ciselnik " + (root / "cis").string() + " --from " + src.string());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("TVAR.csv:2"), std::string::npos) << r.out;
 }
