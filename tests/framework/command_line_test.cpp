@@ -1,6 +1,7 @@
 #include "framework/command_line.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -486,7 +487,8 @@ class ScriptFileTest : public CommandLineTest {
  protected:
   ScriptFileTest() {
     dir_ = fs::temp_directory_path() /
-           ("lestra_script_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+           ("lestra_script_" + std::to_string(getpid()) + "_" +
+            std::to_string(reinterpret_cast<std::uintptr_t>(this)));  // tests run in parallel
     fs::create_directories(dir_);
   }
   ~ScriptFileTest() override { fs::remove_all(dir_); }
