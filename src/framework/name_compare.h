@@ -1,8 +1,7 @@
 #pragma once
-// Name comparison ignoring letter case. Element and class names are UTF-8; case
-// folding is that of platform/codepage.h (ASCII, Latin-1, Latin Extended-A: every
-// Czech letter), so "oddělení" matches "ODDĚLENÍ". Ordering compares the folded
-// code points: deterministic and independent of the process locale.
+// Element and class names compared ignoring letter case: the program's one case
+// rule (platform::equalsIgnoreCase, compareIgnoreCase), so "oddělení" matches
+// "ODDĚLENÍ" and the order is independent of the process locale.
 #include <string_view>
 
 namespace lestra::framework {

@@ -3,111 +3,11 @@
 #include <array>
 #include <cmath>
 
+#include "platform/codepage.h"
 #include "platform/decimal.h"
 
 namespace lestra::framework {
 namespace {
-
-// ---- UTF-8 ----
-
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Byte length of the character starting at s[i] (1 for an invalid byte, which
-// then stands for itself) and its code point.
-std::size_t decodeAt(std::string_view s, std::size_t i, char32_t& cp) {
-  auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  std::size_t left = s.size() - i;
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  if (b0 >= 0xC2 && b0 <= 0xDF && left >= 2 && isContinuation(at(1))) {
-    cp = (char32_t(b0 & 0x1F) << 6) | (at(1) & 0x3F);
-    return 2;
-  }
-  if (b0 >= 0xE0 && b0 <= 0xEF && left >= 3 && isContinuation(at(1)) && isContinuation(at(2))) {
-    // No overlong forms, no surrogates.
-    if ((b0 == 0xE0 && at(1) < 0xA0) || (b0 == 0xED && at(1) > 0x9F)) {
-      cp = b0;
-      return 1;
-    }
-    cp = (char32_t(b0 & 0x0F) << 12) | (char32_t(at(1) & 0x3F) << 6) | (at(2) & 0x3F);
-    return 3;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4 && left >= 4 && isContinuation(at(1)) && isContinuation(at(2)) &&
-      isContinuation(at(3))) {
-    if ((b0 == 0xF0 && at(1) < 0x90) || (b0 == 0xF4 && at(1) > 0x8F)) {
-      cp = b0;
-      return 1;
-    }
-    cp = (char32_t(b0 & 0x07) << 18) | (char32_t(at(1) & 0x3F) << 12) |
-         (char32_t(at(2) & 0x3F) << 6) | (at(3) & 0x3F);
-    return 4;
-  }
-  cp = b0;
-  return 1;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Rewrites every valid character through map; invalid bytes pass unchanged.
-template <typename Map>
-std::string mapCharacters(std::string_view text, Map map) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t cp;
-    std::size_t len = decodeAt(text, i, cp);
-    char32_t mapped = len == 1 && static_cast<unsigned char>(text[i]) >= 0x80 ? cp : map(cp);
-    if (mapped == cp) out.append(text.substr(i, len));
-    else appendUtf8(out, mapped);
-    i += len;
-  }
-  return out;
-}
-
-char32_t upperOf(char32_t cp) {
-  if (cp >= 'a' && cp <= 'z') return cp - 32;
-  if (cp < 0xE0) return cp;
-  if (cp <= 0xFE) return cp == 0xF7 ? cp : cp - 0x20;
-  if (cp == 0xFF) return 0x178;
-  if (cp > 0x17E) return cp;
-  // Latin Extended-A pairs: upper case first, except in the two ranges that
-  // start on an odd code point.
-  bool oddUpper = (cp >= 0x139 && cp <= 0x148) || cp >= 0x179;
-  if (cp == 0x130 || cp == 0x131 || cp == 0x138 || cp == 0x149 || cp == 0x178) return cp;
-  bool isLower = oddUpper ? (cp % 2 == 0) : (cp % 2 == 1);
-  return isLower ? cp - 1 : cp;
-}
-
-char32_t lowerOf(char32_t cp) {
-  if (cp >= 'A' && cp <= 'Z') return cp + 32;
-  if (cp < 0xC0) return cp;
-  if (cp <= 0xDE) return cp == 0xD7 ? cp : cp + 0x20;
-  if (cp < 0x100 || cp > 0x17E) return cp;
-  if (cp == 0x178) return 0xFF;
-  bool oddUpper = (cp >= 0x139 && cp <= 0x148) || cp >= 0x179;
-  if (cp == 0x130 || cp == 0x131 || cp == 0x138 || cp == 0x149) return cp;
-  bool isUpper = oddUpper ? (cp % 2 == 1) : (cp % 2 == 0);
-  return isUpper ? cp + 1 : cp;
-}
 
 // The letters whose diacritics are dropped, and their base letters.
 constexpr std::string_view kAccented = "ÁÉÍĹÓŔÚÝáéíĺóŕúýČĎĚĽŇÖŘŠŤŮŽčďěľňöřšťůž";
@@ -120,7 +20,7 @@ const std::array<char, 0xC0>& baseLetterTable() {
     std::size_t k = 0;
     for (std::size_t i = 0; i < kAccented.size() && k < kBase.size(); ++k) {
       char32_t cp;
-      i += decodeAt(kAccented, i, cp);
+      i += platform::decodeUtf8OrByte(kAccented, i, cp);
       if (cp >= 0xC0 && cp < 0x180) t[cp - 0xC0] = kBase[k];
     }
     return t;
@@ -148,17 +48,10 @@ bool endsWithDigit(std::string_view t) { return !t.empty() && isDigit(t.back());
 
 }  // namespace
 
-std::size_t characterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) {
-    char32_t cp;
-    i += decodeAt(text, i, cp);
-  }
-  return count;
-}
+std::size_t characterCount(std::string_view text) { return platform::utf8Length(text); }
 
-std::string upperCaseText(std::string_view text) { return mapCharacters(text, upperOf); }
-std::string lowerCaseText(std::string_view text) { return mapCharacters(text, lowerOf); }
+std::string upperCaseText(std::string_view text) { return platform::utf8Upper(text); }
+std::string lowerCaseText(std::string_view text) { return platform::utf8Lower(text); }
 
 // ---- Cutting and splitting ----
 
@@ -384,8 +277,8 @@ std::string PadRight(std::string_view text, int width, char c) {
 }
 
 std::string StripDiacritics(std::string_view text) {
-  const auto& table = baseLetterTable();
-  return mapCharacters(text, [&](char32_t cp) -> char32_t {
+  return platform::utf8Map(text, [](char32_t cp) -> char32_t {
+    const auto& table = baseLetterTable();
     if (cp >= 0xC0 && cp < 0x180 && table[cp - 0xC0] != 0)
       return static_cast<unsigned char>(table[cp - 0xC0]);
     return cp;

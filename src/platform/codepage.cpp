@@ -327,22 +327,42 @@ std::string mapChars(std::string_view text, Map map) {
 
 std::string utf8Lower(std::string_view text) { return mapChars(text, lowerChar); }
 std::string utf8Upper(std::string_view text) { return mapChars(text, upperChar); }
+std::string utf8Map(std::string_view text, char32_t (*map)(char32_t)) { return mapChars(text, map); }
+
+std::size_t decodeUtf8OrByte(std::string_view text, std::size_t pos, char32_t& cp) {
+  const std::size_t len = decodeUtf8(text, pos, cp);
+  if (len != 0) return len;
+  cp = static_cast<unsigned char>(text[pos]);
+  return 1;
+}
+
+namespace {
+// The folded character at pos; an invalid byte is kept apart from every
+// character (above the code-point range) so that it only equals itself.
+char32_t nextFolded(std::string_view s, std::size_t& pos) {
+  char32_t c;
+  const std::size_t len = decodeUtf8(s, pos, c);
+  if (len == 0) return 0x110000 + static_cast<unsigned char>(s[pos++]);
+  pos += len;
+  return lowerChar(c);
+}
+}  // namespace
+
+int compareIgnoreCase(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const char32_t ca = nextFolded(a, i);
+    const char32_t cb = nextFolded(b, j);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
-  char32_t ca, cb;
-  while (i < a.size() && j < b.size()) {
-    const std::size_t la = decodeUtf8(a, i, ca);
-    const std::size_t lb = decodeUtf8(b, j, cb);
-    if (la == 0 || lb == 0) {
-      if (la != lb || a[i] != b[j]) return false;
-      ++i, ++j;
-      continue;
-    }
-    if (lowerChar(ca) != lowerChar(cb)) return false;
-    i += la, j += lb;
-  }
-  return i == a.size() && j == b.size();
+  // Case pairs of the folded letters have equal UTF-8 lengths.
+  return a.size() == b.size() && compareIgnoreCase(a, b) == 0;
 }
 
 }  // namespace lestra::platform

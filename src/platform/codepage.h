@@ -46,7 +46,17 @@ char32_t lowerChar(char32_t cp);
 char32_t upperChar(char32_t cp);
 std::string utf8Lower(std::string_view text);
 std::string utf8Upper(std::string_view text);
-// Equal after lowerChar of every character ("ZvlSt.DB" = "ZVLST.DB", "Čáp" = "ČÁP").
+// Every valid character rewritten through map; invalid bytes pass unchanged.
+std::string utf8Map(std::string_view text, char32_t (*map)(char32_t));
+// The one case rule of the program, the same everywhere and independent of the
+// process locale: characters are compared after lowerChar, an invalid byte
+// stands for itself. Equal: "ZvlSt.DB" = "ZVLST.DB", "Čáp" = "ČÁP".
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// <0, 0, >0 as a sorts before, equal to or after b: by folded code points.
+int compareIgnoreCase(std::string_view a, std::string_view b);
+
+// Decodes the character at pos (pos < text.size()) and returns its length; an
+// invalid byte stands for itself (its value, length 1).
+std::size_t decodeUtf8OrByte(std::string_view text, std::size_t pos, char32_t& cp);
 
 }  // namespace lestra::platform

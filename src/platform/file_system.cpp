@@ -171,7 +171,7 @@ bool wildcardMatch(const std::string& mask, const std::string& name) {
     std::size_t end = mask.find(';', start);
     if (end == std::string::npos) end = mask.size();
     std::string one = mask.substr(start, end - start);
-    if (one == "*.*") one = "*";  // Windows: every name, with or without a dot
+    if (one == "*.*") one = "*";  // every name, with or without a dot
     if (!one.empty() && globMatch(foldedChars(one), folded)) return true;
     start = end + 1;
   }
@@ -235,8 +235,8 @@ bool renameFile(const fs::path& from, const fs::path& to, std::string* error) {
   }
   fs::path target = resolveOrSame(to);
   std::error_code ec;
-  // Like the Windows call, never replace another file; a change of letter case
-  // only is allowed.
+  // A rename never replaces another file; a change of letter case only is
+  // allowed.
   if (existsNoThrow(target) && !fs::equivalent(*source, target, ec)) {
     if (error) *error = "Cannot rename " + source->string() + " to " + target.string() +
                         ": target exists";

@@ -1,6 +1,5 @@
 #pragma once
-// The Lestra home: the folder that the original desktop tool kept beside its
-// executable. It holds the ini files, the recent-sources list, result tables,
+// The Lestra home: the program's own folder, never the executable's. It holds the ini files, the recent-sources list, result tables,
 // logs and the code-list and empty-database templates copied from data/.
 #include <filesystem>
 #include <string>

@@ -72,8 +72,8 @@ class Document {
       bom_ = bytes.substr(0, 3);
       bytes.erase(0, 3);
     }
-    // Ini files brought from the Windows tool are Windows-1250; such a file is
-    // read through that page and written back in it.
+    // An ini file that is not UTF-8 is Windows-1250; it is read through that
+    // page and written back in it.
     legacy_ = !isValidUtf8(bytes);
     if (legacy_) bytes = toUtf8(bytes, CodePage::Windows1250);
     std::size_t pos = 0;

@@ -1,10 +1,9 @@
 #pragma once
-// Ini files with the behaviour of Windows profile files: sections and keys are
-// matched without regard to letter case, a missing file reads as empty, a write
-// changes one line and keeps every other line as it was (creating the file when
-// needed). Files are UTF-8 text; lines end with CR LF when the file already did.
-// A file that is not valid UTF-8 comes from the Windows tool: it is read and
-// written in Windows-1250, so its other lines still stay byte for byte.
+// Ini files: sections and keys are matched without regard to letter case, a
+// missing file reads as empty, a write changes one line and keeps every other
+// line as it was (creating the file when needed). Files are UTF-8 text; lines end with CR LF when the file already did.
+// A file that is not valid UTF-8 is a Windows-1250 file: it is read and written
+// in that page, so its other lines still stay byte for byte.
 #include <string>
 #include <vector>
 

@@ -15,8 +15,8 @@ std::string upper(std::string s) {
 }
 }  // namespace
 
-// Every template table must be creatable: unique column names (the engine
-// compares them without case), key columns that exist, sized text columns.
+// Every template table must be creatable: unique column names (compared
+// without case), key columns that exist, sized text columns.
 TEST(Vorg98Layout, EveryTableIsWellFormed) {
   for (const auto* group : {&dataTables(), &codeListTables(), &extraCodeListTables(), &phsTables()}) {
     for (const auto& t : *group) {

@@ -133,5 +133,29 @@ TEST(CodePage, CaseOfCzechLetters) {
   EXPECT_FALSE(equalsIgnoreCase("ab", "abc"));
 }
 
+// One rule for every comparison in the program: folded code points, an invalid
+// byte equal only to itself, the order independent of the process locale.
+TEST(CodePage, CompareIgnoreCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"ODDĚLENÍ", "oddělení", 0}, {"ŽAL", "žal", 0},  {"ZAL", "ŽAL", -1},   {"abc", "ABD", -1},
+      {"ab", "a", 1},              {"", "", 0},        {"\xE9", "é", 1},     {"\xE9", "\xC9", 1},
+      {"x\xFF", "X\xFF", 0},       {"ÿ", "Ÿ", 0},      {"ß", "SS", 1},
+  };
+  for (const auto& c : cases) {
+    const int r = compareIgnoreCase(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+    EXPECT_EQ(equalsIgnoreCase(c.a, c.b), c.sign == 0) << c.a << " / " << c.b;
+  }
+  char32_t cp = 0;
+  EXPECT_EQ(decodeUtf8OrByte("\xC3", 0, cp), 1u);
+  EXPECT_EQ(cp, 0xC3u);
+  EXPECT_EQ(decodeUtf8OrByte("aČ", 1, cp), 2u);
+  EXPECT_EQ(cp, 0x10Cu);
+}
+
 }  // namespace
 }  // namespace lestra::platform

@@ -20,16 +20,6 @@ std::vector<std::string> splitFieldList(const std::string& list) {
   return out;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // ---- Field ----
 
@@ -384,7 +374,7 @@ void DataSet::setCurrentValue(std::size_t field, const Value& v) {
   Value coerced = coerceValue(v, def, objectName());
   if (auto s = std::get_if<std::string>(&coerced);
       s && def.type == FieldType::String && def.size > 0) {
-    // Fixed-size text keeps its first characters, as the engine did.
+    // Fixed-size text keeps its first characters.
     std::size_t chars = 0, i = 0;
     while (i < s->size() && chars < static_cast<std::size_t>(def.size)) {
       unsigned char c = static_cast<unsigned char>((*s)[i]);
@@ -431,7 +421,7 @@ void DataSet::edit() {
     throw EngineError(EngineErrorCode::ReadOnly, objectName(), "Table is read only");
   syncStore();
   if (hi_ == lo_) {
-    insert();  // editing an empty data set starts a new row, as the engine did
+    insert();  // editing an empty data set starts a new row
     return;
   }
   std::size_t row = storeRow(pos_);

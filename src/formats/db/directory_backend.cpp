@@ -8,6 +8,7 @@
 #include "formats/db/engine_error.h"
 #include "formats/db/paradox_table.h"
 #include "formats/db/shared_store.h"
+#include "platform/codepage.h"
 #include "platform/file_system.h"
 
 namespace lestra::formats::db {
@@ -18,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string lower(const std::string& s) { return platform::utf8Lower(s); }
 
 enum class Kind { Paradox, Dbase };
 
@@ -93,7 +91,7 @@ class DirectoryBackend final : public ConnectionBackend {
   static std::string withExtension(const std::string& name) {
     std::string ext = lower(fs::path(name).extension().string());
     if (ext == ".db" || ext == ".dbf") return name;
-    return name + ".DB";  // a bare name is a Paradox table, as in the engine
+    return name + ".DB";  // a bare name is a Paradox table
   }
 
   std::optional<fs::path> locate(const std::string& tableName) const {

@@ -11,22 +11,15 @@
 
 #include "formats/db/sql_sqlite.h"
 #include "formats/db/sql_text.h"
+#include "platform/codepage.h"
 
 namespace lestra::formats::db {
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string upper(std::string_view s) { return platform::utf8Upper(s); }
 
-bool sameName(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
+bool sameName(std::string_view a, std::string_view b) { return platform::equalsIgnoreCase(a, b); }
 
-std::size_t utf8Length(std::string_view s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 // Significant tokens (no blanks or comments) by their position in the full list.
 class Cursor {
@@ -303,7 +296,7 @@ SqlValue fitValue(const SqlValue& v, const LocalField& f, const std::string& tab
     if (!iso) throw fail("'" + text + "' is not a valid " + (f.type == LocalFieldType::Time ? "time" : "date"));
     return SqlValue(*iso);
   }
-  if (f.type == LocalFieldType::Alpha && f.size > 0 && utf8Length(text) > static_cast<std::size_t>(f.size)) {
+  if (f.type == LocalFieldType::Alpha && f.size > 0 && platform::utf8Length(text) > static_cast<std::size_t>(f.size)) {
     throw fail("'" + text + "' is longer than " + std::to_string(f.size) + " characters");
   }
   return SqlValue(std::move(text));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/db/value.h"
+#include "platform/codepage.h"
 
 namespace lestra::formats::db {
 
@@ -24,8 +25,8 @@ struct IndexDef {
 
 // Splits a field list such as "VAZBA;ID" (blanks around names are dropped).
 std::vector<std::string> splitFieldList(const std::string& list);
-// Field, index and table names are compared without regard to ASCII case.
-bool sameName(std::string_view a, std::string_view b);
+// Field, index and table names are compared without regard to letter case.
+inline bool sameName(std::string_view a, std::string_view b) { return platform::equalsIgnoreCase(a, b); }
 
 class RowStore {
  public:

@@ -1,4 +1,5 @@
 #include "formats/db/sql_aliases.h"
+#include "platform/codepage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,11 +7,7 @@
 namespace lestra::formats::db {
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string upper(std::string_view s) { return platform::utf8Upper(s); }
 
 std::string trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);

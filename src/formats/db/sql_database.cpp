@@ -12,15 +12,12 @@
 
 #include "formats/db/sql_sqlite.h"
 #include "formats/db/sql_text.h"
+#include "platform/codepage.h"
 
 namespace lestra::formats::db {
 namespace {
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+bool equalNoCase(std::string_view a, std::string_view b) { return platform::equalsIgnoreCase(a, b); }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && equalNoCase(s.substr(0, prefix.size()), prefix);
@@ -164,8 +161,7 @@ SqlOptions sqlOptionsFromParameterLines(const std::vector<std::string>& lines) {
     const std::string_view value = eq == std::string_view::npos ? std::string_view() : trim(line.substr(eq + 1));
     if (equalNoCase(key, "SQLPASSTHRU MODE")) {
       // "SHARED NOAUTOCOMMIT", "SHARED AUTOCOMMIT", "NOT SHARED"
-      std::string v(value);
-      for (char& c : v) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const std::string v = platform::utf8Upper(value);
       if (v.find("NOAUTOCOMMIT") != std::string::npos) options.autoCommit = false;
       else if (v.find("AUTOCOMMIT") != std::string::npos) options.autoCommit = true;
     } else if (equalNoCase(key, "USER NAME")) {

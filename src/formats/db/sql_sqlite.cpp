@@ -1,4 +1,5 @@
 #include "formats/db/sql_sqlite.h"
+#include "platform/codepage.h"
 
 #include <sqlite3.h>
 
@@ -7,11 +8,7 @@
 namespace lestra::formats::db {
 namespace {
 
-std::string upper(const char* s) {
-  std::string out = s ? s : "";
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string upper(const char* s) { return platform::utf8Upper(s ? s : ""); }
 
 // SQLite's own affinity rules applied to a declared column type.
 SqlType typeOfDeclaration(const char* decl) {

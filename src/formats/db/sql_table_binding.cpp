@@ -9,6 +9,7 @@
 #include "formats/db/engine_error.h"
 #include "formats/db/memory_store.h"
 #include "formats/db/sql_aliases.h"
+#include "platform/codepage.h"
 
 namespace lestra::formats::db {
 namespace {
@@ -276,10 +277,7 @@ const std::string& checkedName(const std::string& name, const std::string& what)
   return name;
 }
 
-std::string upperCopy(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string upperCopy(const std::string& s) { return platform::utf8Upper(s); }
 
 // A column's declared SQL type as a field definition.
 FieldDef fieldFromSqlType(const std::string& name, const std::string& declared, int length, int scale) {

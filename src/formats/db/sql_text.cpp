@@ -1,4 +1,5 @@
 #include "formats/db/sql_text.h"
+#include "platform/codepage.h"
 
 #include <cctype>
 
@@ -113,13 +114,7 @@ std::string quoteSqlName(std::string_view name) {
 }
 
 bool sqlWordIs(const SqlToken& token, std::string_view word) {
-  if (token.kind != SqlTokenKind::Word || token.text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(token.text[i])) !=
-        std::tolower(static_cast<unsigned char>(word[i])))
-      return false;
-  }
-  return true;
+  return token.kind == SqlTokenKind::Word && platform::equalsIgnoreCase(token.text, word);
 }
 
 std::string joinSql(const std::vector<SqlToken>& tokens) {

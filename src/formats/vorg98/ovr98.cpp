@@ -11,6 +11,7 @@
 #include "formats/vorg98/forest_types.h"
 #include "formats/vorg98/vorg98_layout.h"
 #include "framework/text_helpers.h"
+#include "platform/codepage.h"
 #include "platform/file_system.h"
 #include "platform/home.h"
 #include "platform/ini_file.h"
@@ -31,12 +32,9 @@ constexpr DataTable kAllTables[] = {
     DataTable::OST_POZ, DataTable::ID,
 };
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string upper(const std::string& s) { return platform::utf8Upper(s); }
 
-bool sameName(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
+bool sameName(const std::string& a, const std::string& b) { return platform::equalsIgnoreCase(a, b); }
 
 std::optional<DataTable> dataTableOf(const std::string& file) {
   for (DataTable t : kAllTables)
@@ -544,7 +542,7 @@ bool TOvr98::upgradeTable(DataTable t, const std::vector<Step>& steps) {
 }
 
 namespace {
-// As the engine's insert did: a row still being edited is posted first.
+// An insert posts a row still being edited first.
 void postPending(db::Table& t) {
   if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) t.post();
 }
@@ -849,7 +847,7 @@ void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::st
   try {
     connection.rename(newName);  // reopens the open tables that used the old name
   } catch (...) {
-    // as the engine did: a rename that fails leaves what it could
+    // a rename that fails leaves what it could
   }
   for (db::Table* t : all) {
     if (t->active() || !sameName(t->databaseName(), old)) continue;

@@ -1,4 +1,5 @@
 #include "formats/vorg98/vorg98_layout.h"
+#include "platform/codepage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,12 +8,7 @@
 namespace lestra::formats::vorg98 {
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
+bool sameName(std::string_view a, std::string_view b) { return platform::equalsIgnoreCase(a, b); }
 
 std::vector<std::string> splitKey(std::string_view text) {
   std::vector<std::string> parts;
