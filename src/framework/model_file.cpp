@@ -21,10 +21,8 @@ namespace {
 constexpr std::string_view kNemMagic = "NEM0";
 constexpr std::string_view kTpfMagic = "TPF0";
 constexpr std::int32_t kProgressStep = 500;
-// Nested reference lists recurse in the reader; a deeper file is refused.
-constexpr std::int32_t kMaxNesting = 200;
-// Freeing a tree recurses once per level; a deeper tree is refused.
-constexpr std::int32_t kMaxTreeDepth = 1000;
+constexpr std::int32_t kMaxNesting = kModelNestingLimit;
+constexpr std::int32_t kMaxTreeDepth = kModelTreeDepthLimit;
 
 bool IsStringKind(TypeKind kind) { return kind == TypeKind::tkString || kind == TypeKind::tkLString; }
 
@@ -61,18 +59,18 @@ std::string ReadWholeFile(const std::string& name) {
   return bytes;
 }
 
-void WriteWholeFile(const std::string& name, const std::string& bytes, std::FILE* file) {
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = (std::fclose(file) == 0) && ok;
-  if (!ok) throw EBadStream("Soubor " + name + " nelze zapsat: " + std::strerror(errno));
+void CheckFileName(const std::string& name) {
+  if (name.empty()) throw EBadStreamName("Chybné jméno souboru : " + name + " !");
 }
 
-std::FILE* CreateFile(const std::string& name) {
-  if (name.empty()) throw EBadStreamName("Chybné jméno souboru : " + name + " !");
-  auto path = platform::resolveOrSame(platform::normalizePath(name));
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw EBadStream("Soubor " + name + " nelze vytvořit: " + std::strerror(errno));
-  return file;
+// The whole file at once, beside the old one and renamed over it: a failed or
+// killed save leaves the previous file as it was.
+void WriteWholeFile(const std::string& name, const std::string& bytes) {
+  try {
+    platform::writeFile(platform::normalizePath(name), bytes);
+  } catch (const std::exception& e) {
+    throw EBadStream("Soubor " + name + " nelze zapsat: " + e.what());
+  }
 }
 
 // Frees `elements` (all alive, all created by one read) except those in `keep`
@@ -141,9 +139,83 @@ void TNemorSaver::DoIt() {
   PrepareClassTable();
   counter_ = 0;
   written_.clear();
+  heights_.clear();
+  onPath_.clear();
+  nesting_ = 0;
+  refusal_.clear();
   WriteHeader();
-  TRecursor::DoIt();  // the walk: children before their parent, Input last
+  TTechnology::DoIt();
+  level = 1;
+  Start();
+  try {
+    WriteTree(input);  // children before their parent, Input last
+  } catch (...) {
+    EndProgress();
+    throw;
+  }
   EndProgress();
+}
+
+void TNemorSaver::WriteTree(TElement* top) {
+  struct Frame {
+    TEntity* entity;
+    int next;
+    int count;
+  };
+  std::vector<Frame> frames;
+  auto enter = [&](TElement* e) {
+    auto* entity = e->As<TEntity>();
+    if (notInside || entity == nullptr || !GoInside(e)) return false;
+    onPath_.insert(entity);
+    frames.push_back({entity, 0, entity->Count()});
+    return true;
+  };
+  // A failure while one element is written is reported and the walk goes on;
+  // a refusal of the whole file ends it.
+  auto write = [&](TElement* e) {
+    if (e == top) {
+      Action(e);
+    } else {
+      std::string name = e->Name();
+      try {
+        Action(e);
+      } catch (const EBadStream&) {
+        throw;
+      } catch (...) {
+        platform::ui().error("chyba při načítaní elementu \"" + name + "\" recursorem \"" +
+                             Name() + "\"");
+      }
+    }
+    if (!refusal_.empty()) throw EBadStream(refusal_);
+  };
+  try {
+    if (!enter(top)) return write(top);
+    while (!frames.empty()) {
+      Frame& frame = frames.back();
+      level = static_cast<std::int32_t>(frames.size()) + 1;
+      if (frame.next >= frame.count) {
+        TEntity* done = frame.entity;
+        onPath_.erase(done);
+        frames.pop_back();
+        level = static_cast<std::int32_t>(frames.size()) + 1;
+        write(done);
+        continue;
+      }
+      TElement* child = frame.entity->GetElement(frame.next++);
+      // An element met again below itself (a cycle) is written by its own
+      // visit, after its children: so the top is always the last record.
+      if (child == nullptr || onPath_.count(child) != 0) continue;
+      if (!enter(child)) write(child);
+    }
+  } catch (...) {
+    for (const Frame& frame : frames) onPath_.erase(frame.entity);
+    throw;
+  }
+}
+
+void TNemorSaver::Refuse(const std::string& what) {
+  refusal_ = "Soubor " + fileName_ + " nelze zapsat: " + what;
+  throw EBadStream(refusal_);
 }
 
 void TNemorSaver::PrepareClassTable() {
@@ -169,8 +241,18 @@ bool TNemorSaver::IsWrittenAs(TElement* element, std::int32_t id) const {
 
 void TNemorSaver::Action(TElement* e) {
   if (e->ID() > CurrentMark()) return;  // already in this file
+  // Levels below the element as the reader counts them: through written children.
+  std::int32_t height = 0;
+  if (auto* entity = e->As<TEntity>())
+    for (TElement* child : entity->Elements())
+      if (child != nullptr && IsWrittenAs(child, child->ID()))
+        height = std::max(height, heights_[static_cast<std::size_t>(child->ID())] + 1);
+  if (height > kModelTreeDepthLimit)
+    Refuse("strom elementů je příliš hluboký (nejvýše " + std::to_string(kModelTreeDepthLimit) +
+           " úrovní)");
   e->SetID(counter_);
   written_.push_back(e);
+  heights_.push_back(height);
   ++counter_;
   if (counter_ % kProgressStep == 0) {
     SetProgress(counter_);
@@ -249,21 +331,11 @@ LESTRA_PROPERTIES(TNemorSaver) {
 // ------------------------------------------------------------- TStreamSaver
 
 void TStreamSaver::DoIt() {
-  std::FILE* file = CreateFile(fileName_);
+  CheckFileName(fileName_);
   out_.Bytes().clear();
-  try {
-    TNemorSaver::DoIt();
-  } catch (...) {
-    out_.WriteListEnd();
-    std::string bytes = std::move(out_.Bytes());
-    try {
-      WriteWholeFile(fileName_, bytes, file);
-    } catch (...) {
-    }
-    throw;
-  }
+  TNemorSaver::DoIt();
   out_.WriteListEnd();
-  WriteWholeFile(fileName_, out_.Bytes(), file);
+  WriteWholeFile(fileName_, out_.Bytes());
 }
 
 void TStreamSaver::WriteHeader() {
@@ -376,13 +448,22 @@ void TStreamSaver::WriteReference(TElement* r) {
     return;
   }
   // Not part of the written tree: a full copy inside this record.
+  if (nesting_ >= kModelNestingLimit)
+    Refuse("odkazy jsou vnořeny příliš hluboko (nejvýše " + std::to_string(kModelNestingLimit) +
+           " úrovní)");
   TElement* saved = current_;
   std::int32_t savedIndex = propertyIndex_;
   out_.WriteInteger(-2);
   out_.WriteListBegin();
   r->Mark();
-  if (r->Is<TEntity>()) Recurse(r);
-  Action(r);
+  ++nesting_;
+  try {
+    WriteTree(r);
+  } catch (...) {
+    --nesting_;
+    throw;
+  }
+  --nesting_;
   out_.WriteListEnd();
   r->SetID(-1);
   BindCurrent(saved);
@@ -928,21 +1009,16 @@ TSaver::TSaver() { SetName("NEMOR.NEM"); }
 
 void TSaver::DoIt() {
   std::string name = StoredName();
-  std::FILE* file = CreateFile(name);
+  CheckFileName(name);
   out_.Bytes().clear();
   counter_ = 0;
   out_.WriteRaw(kTpfMagic);
   out_.WriteListBegin();
-  try {
-    // Marked first: the walk writes only elements carrying the current mark.
-    if (Input() != nullptr) Input()->MarkAll();
-    TRecursor::DoIt();
-  } catch (...) {
-    std::fclose(file);
-    throw;
-  }
+  // Marked first: the walk writes only elements carrying the current mark.
+  if (Input() != nullptr) Input()->MarkAll();
+  TRecursor::DoIt();
   out_.WriteListEnd();
-  WriteWholeFile(name, out_.Bytes(), file);
+  WriteWholeFile(name, out_.Bytes());
 }
 
 bool TSaver::GoInside(TElement* element) {
