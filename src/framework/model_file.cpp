@@ -116,6 +116,84 @@ void FreeCreated(const std::vector<TElement*>& elements, const std::unordered_se
   }
 }
 
+// The writers' walk: `write` for `top` and, before it, for every element below
+// it that `enters` lets the walk go into, children in list order. An explicit
+// stack, so that a deep tree cannot exhaust the machine stack. An element met
+// again below itself (a cycle) is left to its own visit, after its children:
+// so `top` is always the last record, the one the readers take for the root.
+template <class Enters, class Write>
+void WalkChildrenFirst(TElement* top, std::unordered_set<const TElement*>& onPath, Enters enters,
+                       Write write) {
+  struct Frame {
+    TEntity* entity;
+    int next;
+    int count;
+  };
+  std::vector<Frame> frames;
+  auto enter = [&](TElement* e) {
+    auto* entity = e->As<TEntity>();
+    if (entity == nullptr || !enters(e)) return false;
+    onPath.insert(entity);
+    frames.push_back({entity, 0, entity->Count()});
+    return true;
+  };
+  try {
+    if (!enter(top)) {
+      write(top);
+      return;
+    }
+    while (!frames.empty()) {
+      Frame& frame = frames.back();
+      if (frame.next >= frame.count) {
+        TEntity* done = frame.entity;
+        onPath.erase(done);
+        frames.pop_back();
+        write(done);
+        continue;
+      }
+      TElement* child = frame.entity->GetElement(frame.next++);
+      if (child == nullptr || onPath.count(child) != 0) continue;
+      if (!enter(child)) write(child);
+    }
+  } catch (...) {
+    for (const Frame& frame : frames) onPath.erase(frame.entity);
+    throw;
+  }
+}
+
+// One element of the walk below its top: a failure is reported and the walk
+// goes on with the next element; a refusal of the whole file ends it.
+template <class Action>
+void WriteGuarded(TRecursor& writer, TElement* e, Action action) {
+  std::string name = e->Name();
+  try {
+    action();
+  } catch (const EBadStream&) {
+    throw;
+  } catch (...) {
+    platform::ui().error("chyba při načítaní elementu \"" + name + "\" recursorem \"" +
+                         writer.Name() + "\"");
+  }
+}
+
+// Levels below an element as the readers count them: through its written children.
+std::int32_t HeightOver(TElement* e, const std::vector<TElement*>& written,
+                        const std::vector<std::int32_t>& heights) {
+  std::int32_t height = 0;
+  if (auto* entity = e->As<TEntity>())
+    for (TElement* child : entity->Elements()) {
+      std::int32_t id = child != nullptr ? child->ID() : -1;
+      if (id >= 0 && static_cast<std::size_t>(id) < written.size() && written[id] == child)
+        height = std::max(height, heights[static_cast<std::size_t>(id)] + 1);
+    }
+  return height;
+}
+
+std::string TooDeep() {
+  return "strom elementů je příliš hluboký (nejvýše " + std::to_string(kModelTreeDepthLimit) +
+         " úrovní)";
+}
+
 }  // namespace
 
 // -------------------------------------------------------------- TNemorSaver
@@ -157,60 +235,15 @@ void TNemorSaver::DoIt() {
 }
 
 void TNemorSaver::WriteTree(TElement* top) {
-  struct Frame {
-    TEntity* entity;
-    int next;
-    int count;
-  };
-  std::vector<Frame> frames;
-  auto enter = [&](TElement* e) {
-    auto* entity = e->As<TEntity>();
-    if (notInside || entity == nullptr || !GoInside(e)) return false;
-    onPath_.insert(entity);
-    frames.push_back({entity, 0, entity->Count()});
-    return true;
-  };
-  // A failure while one element is written is reported and the walk goes on;
-  // a refusal of the whole file ends it.
-  auto write = [&](TElement* e) {
-    if (e == top) {
-      Action(e);
-    } else {
-      std::string name = e->Name();
-      try {
-        Action(e);
-      } catch (const EBadStream&) {
-        throw;
-      } catch (...) {
-        platform::ui().error("chyba při načítaní elementu \"" + name + "\" recursorem \"" +
-                             Name() + "\"");
-      }
-    }
-    if (!refusal_.empty()) throw EBadStream(refusal_);
-  };
-  try {
-    if (!enter(top)) return write(top);
-    while (!frames.empty()) {
-      Frame& frame = frames.back();
-      level = static_cast<std::int32_t>(frames.size()) + 1;
-      if (frame.next >= frame.count) {
-        TEntity* done = frame.entity;
-        onPath_.erase(done);
-        frames.pop_back();
-        level = static_cast<std::int32_t>(frames.size()) + 1;
-        write(done);
-        continue;
-      }
-      TElement* child = frame.entity->GetElement(frame.next++);
-      // An element met again below itself (a cycle) is written by its own
-      // visit, after its children: so the top is always the last record.
-      if (child == nullptr || onPath_.count(child) != 0) continue;
-      if (!enter(child)) write(child);
-    }
-  } catch (...) {
-    for (const Frame& frame : frames) onPath_.erase(frame.entity);
-    throw;
-  }
+  WalkChildrenFirst(
+      top, onPath_, [&](TElement* e) { return !notInside && GoInside(e); },
+      [&](TElement* e) {
+        if (e == top)
+          Action(e);
+        else
+          WriteGuarded(*this, e, [&] { Action(e); });
+        if (!refusal_.empty()) throw EBadStream(refusal_);
+      });
 }
 
 void TNemorSaver::Refuse(const std::string& what) {
@@ -241,15 +274,8 @@ bool TNemorSaver::IsWrittenAs(TElement* element, std::int32_t id) const {
 
 void TNemorSaver::Action(TElement* e) {
   if (e->ID() > CurrentMark()) return;  // already in this file
-  // Levels below the element as the reader counts them: through written children.
-  std::int32_t height = 0;
-  if (auto* entity = e->As<TEntity>())
-    for (TElement* child : entity->Elements())
-      if (child != nullptr && IsWrittenAs(child, child->ID()))
-        height = std::max(height, heights_[static_cast<std::size_t>(child->ID())] + 1);
-  if (height > kModelTreeDepthLimit)
-    Refuse("strom elementů je příliš hluboký (nejvýše " + std::to_string(kModelTreeDepthLimit) +
-           " úrovní)");
+  const std::int32_t height = HeightOver(e, written_, heights_);
+  if (height > kModelTreeDepthLimit) Refuse(TooDeep());
   e->SetID(counter_);
   written_.push_back(e);
   heights_.push_back(height);
@@ -1014,9 +1040,24 @@ void TSaver::DoIt() {
   counter_ = 0;
   out_.WriteRaw(kTpfMagic);
   out_.WriteListBegin();
-  // Marked first: the walk writes only elements carrying the current mark.
-  if (Input() != nullptr) Input()->MarkAll();
-  TRecursor::DoIt();
+  written_.clear();
+  heights_.clear();
+  TTechnology::DoIt();
+  level = 1;
+  if (TElement* input = Input()) {
+    // Marked first: the walk writes only elements carrying the current mark.
+    input->MarkAll();
+    Start();
+    std::unordered_set<const TElement*> onPath;
+    WalkChildrenFirst(
+        input, onPath, [&](TElement* e) { return !notInside && GoInside(e); },
+        [&](TElement* e) {
+          if (e == input)
+            Action(e);
+          else
+            WriteGuarded(*this, e, [&] { Action(e); });
+        });
+  }
   out_.WriteListEnd();
   WriteWholeFile(name, out_.Bytes());
 }
@@ -1027,7 +1068,12 @@ bool TSaver::GoInside(TElement* element) {
 
 void TSaver::Action(TElement* e) {
   if (e->ID() > CurrentMark()) return;
+  const std::int32_t height = HeightOver(e, written_, heights_);
+  if (height > kModelTreeDepthLimit)
+    throw EBadStream("Soubor " + StoredName() + " nelze zapsat: " + TooDeep());
   e->SetID(counter_++);
+  written_.push_back(e);
+  heights_.push_back(height);
   e->WriteData(out_);
 }
 

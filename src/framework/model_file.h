@@ -261,6 +261,8 @@ class TSaver : public TRecursor {
  private:
   ModelOutput out_;
   std::int32_t counter_ = 0;
+  std::vector<TElement*> written_;     // by element ID
+  std::vector<std::int32_t> heights_;  // by element ID: levels of written children below it
 };
 
 // TPF0 reader; the file name is its Name.

@@ -65,7 +65,14 @@ class ModelFileDurability : public ::testing::Test {
     DiscardPostedMessages();
     fs::remove_all(dir_);
   }
-  static void Save(TElement* root, const std::string& path) {
+  static void Save(TElement* root, const std::string& path, bool tpf0 = false) {
+    if (tpf0) {
+      TSaver saver;
+      saver.SetName(path);
+      saver.SetInput(root);
+      saver.DoIt();
+      return;
+    }
     TSave save(path);
     save.SetInput(root);
     save.DoIt();
@@ -95,13 +102,16 @@ class ModelFileDurability : public ::testing::Test {
 TEST_F(ModelFileDurability, WriterAndReaderShareTheDepthLimit) {
   struct Case {
     int depth;
+    bool tpf0;
     bool saved;
-  } cases[] = {{kModelTreeDepthLimit, true}, {kModelTreeDepthLimit + 1, false}, {100000, false}};
+  } cases[] = {{kModelTreeDepthLimit, false, true}, {kModelTreeDepthLimit + 1, false, false},
+               {100000, false, false},              {kModelTreeDepthLimit, true, true},
+               {kModelTreeDepthLimit + 1, true, false}, {100000, true, false}};
   for (const Case& c : cases) {
     const std::string old = SaveOld();
     TOwnerEntity* chain = Chain(c.depth);
     try {
-      Save(chain, path_);
+      Save(chain, path_, c.tpf0);
       EXPECT_TRUE(c.saved) << c.depth;
       TLoad load(path_);
       load.DoIt();
@@ -198,15 +208,17 @@ TEST_F(ModelFileDurability, TheTopOfACycleIsWrittenLast) {
   inner->SetName("inner");
   top->SetNextElement(inner);
   inner->SetNextElement(top);
-  Save(top, path_);
-  TLoad load(path_);
-  load.DoIt();
-  ASSERT_NE(load.Output(), nullptr);
-  EXPECT_EQ(load.Output()->Name(), "top");
-  auto* read = load.Output()->As<TEntity>();
-  ASSERT_EQ(read->Count(), 1);
-  EXPECT_EQ(read->GetElement(0)->Name(), "inner");
-  load.FreeLoadedElements();
+  for (bool tpf0 : {false, true}) {
+    Save(top, path_, tpf0);
+    TLoad load(path_);
+    load.DoIt();
+    ASSERT_NE(load.Output(), nullptr);
+    EXPECT_EQ(load.Output()->Name(), "top") << tpf0;
+    auto* read = load.Output()->As<TEntity>();
+    ASSERT_EQ(read->Count(), 1);
+    EXPECT_EQ(read->GetElement(0)->Name(), "inner");
+    load.FreeLoadedElements();
+  }
   inner->SetElementToRemove(top);
   delete top;
 }
