@@ -21,6 +21,7 @@ namespace {
 constexpr std::string_view kNemMagic = "NEM0";
 constexpr std::string_view kTpfMagic = "TPF0";
 constexpr std::int32_t kProgressStep = 500;
+// The readers refuse what the writers refuse, nothing less.
 constexpr std::int32_t kMaxNesting = kModelNestingLimit;
 constexpr std::int32_t kMaxTreeDepth = kModelTreeDepthLimit;
 
