@@ -1,6 +1,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/command_registry.h"
@@ -29,7 +30,17 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("lestra ") + LESTRA_VERSION);
   std::string home;
   std::string separator;
-  app.add_option("--home", home, "Lestra home directory (ini files, results, templates)");
+  // A home that does not exist yet is made on first use; anything else there must be a directory.
+  const CLI::Validator homeIsDirectory(
+      [](std::string& dir) {
+        std::error_code ec;
+        auto status = std::filesystem::status(dir, ec);
+        bool other = std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+        return other ? "not a directory: " + dir : std::string();
+      },
+      "DIR");
+  app.add_option("--home", home, "Lestra home directory (ini files, results, templates)")
+      ->check(homeIsDirectory);
   app.add_option("--decimal-separator", separator, "decimal separator of number texts: . or ,")
       ->check(CLI::IsMember({".", ","}));
   // Answers for the dialogs of an operation, by what the dialog asks for.

@@ -78,7 +78,8 @@ int Watch(std::istream& in, bool json) {
   framework::TCommandLine interpreter;
   interpreter.SetByDDE(true);
   std::string line;
-  while (std::getline(in, line)) {
+  for (bool first = true; std::getline(in, line); first = false) {
+    if (first) line = std::string(platform::withoutUtf8Bom(line));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!platform::isValidUtf8(line)) line = platform::toUtf8(line, platform::CodePage::Windows1250);
     std::vector<std::string> results;

@@ -58,15 +58,6 @@ class DirectoryTurn {
   int fd_ = -1;
 };
 
-void SyncFile(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), path.string());
-  int rc = ::fsync(fd);
-  int error = errno;
-  ::close(fd);
-  if (rc != 0) throw std::system_error(error, std::generic_category(), path.string());
-}
-
 void RemoveIfPresent(const fs::path& path) {
   if (auto existing = platform::resolvePath(path)) fs::remove(*existing);
 }
@@ -182,10 +173,8 @@ void UlozDoBloku(framework::TElement* element, const std::string& path, int zalo
     ui.processEvents();
     step = 5;
     format.Save(*element, temp);
-    SyncFile(temp);
-    fs::rename(temp, target);
+    platform::replaceFile(temp, target);
     temp.clear();
-    if (turn.fd() >= 0) ::fsync(turn.fd());  // the rename itself
     ui.processEvents();
     step = 6;
     step = 7;

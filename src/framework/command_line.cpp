@@ -138,11 +138,28 @@ bool IsHeldBy(TElement* element, TElement* ancestor) {
 }
 
 // Elements whose destruction would pull the ground from under the program:
-// the world, the class registry and its records.
+// the pinned ones (the world, the class registry, the object model, running
+// interpreters) and the registry's records.
 bool IsProtected(TElement* element) {
   TElement* registry = &NemorClasses();
-  return element == World() || element == registry || IsHeldBy(element, registry);
+  return element->IsPinned() || element == World() || IsHeldBy(element, registry);
 }
+
+// A running interpreter is pinned, so that no line frees it under its own feet
+// through a container it sits in.
+class PinnedWhileRunning {
+ public:
+  explicit PinnedWhileRunning(TElement& element) : element_(element), was_(element.IsPinned()) {
+    element_.SetPinned(true);
+  }
+  ~PinnedWhileRunning() { element_.SetPinned(was_); }
+  PinnedWhileRunning(const PinnedWhileRunning&) = delete;
+  PinnedWhileRunning& operator=(const PinnedWhileRunning&) = delete;
+
+ private:
+  TElement& element_;
+  bool was_;
+};
 
 // Containers that hold `element` among the entities reachable from the roots.
 // Elements that record no owners cannot leave their containers by themselves.
@@ -401,7 +418,9 @@ std::size_t TCommandLine::CallStep(const std::string& name, std::string_view tex
     record.object = created;
   } else if (command == "CREATEELEMENT") {
     NemorClasses().GetClass(WithT(a1));
-    RequireEntity(object, text, open)->CreateElement(WithT(a1), a2);
+    if (RequireEntity(object, text, open)->CreateElement(WithT(a1), a2) == nullptr)
+      throw NemorError("Objekt na pozici " + Position(text, open) + " " + "nepřijal element " +
+                       WithT(a1));
   } else if (command == "CREATETOOL") {
     NemorClasses().GetClass(WithT(a1));
     auto* technology = object != nullptr ? object->As<TTechnology>() : nullptr;
@@ -655,6 +674,7 @@ void TCommandLine::AssignValue(Record& left, Record& right) {
 
 void TCommandLine::DoIt() {
   RunDepth depth;
+  PinnedWhileRunning pinned(*this);
   lineNumber_ = 0;
   bool scriptRun = false;
   try {
@@ -690,7 +710,7 @@ bool TCommandLine::LoadScript() {
     ReportError("Skriptový soubor " + path + " nenalezen !", 1);
     return false;
   }
-  std::string bytes = platform::readFile(*found);
+  std::string bytes(platform::withoutUtf8Bom(platform::readFile(*found)));
   if (!platform::isValidUtf8(bytes)) bytes = platform::toUtf8(bytes, platform::CodePage::Windows1250);
   script_.clear();
   std::size_t start = 0;
@@ -737,6 +757,7 @@ void TCommandLine::RunNextSmartLine() {
   }
   lineNumber_ = static_cast<int>(i);
   line_ = script_[i];
+  PinnedWhileRunning pinned(*this);
   try {
     RunLine();
   } catch (const std::exception& e) {

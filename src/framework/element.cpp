@@ -5,6 +5,7 @@
 #include <random>
 
 #include "framework/class_registry.h"
+#include "framework/errors.h"
 #include "framework/identity.h"
 #include "framework/message.h"
 #include "framework/name_compare.h"
@@ -88,7 +89,7 @@ TElement* TElement::FindUp(const ClassInfo& c, std::vector<const TElement*>& vis
 }
 
 bool TElement::CanBeFreed() {
-  if (IsFreeingChildren()) return false;
+  if (IsFreeingChildren() || IsPinned()) return false;
   int count = OwnersCount();
   if (count <= 1) return true;
   for (int i = 0; i < count; ++i) {
@@ -322,8 +323,25 @@ TElement* TEntity::CreateElement(std::string_view className, std::string_view na
   TElement* element = c->Create();
   if (element == nullptr) return nullptr;
   element->SetName(name);
+  return AdoptNew(element) ? element : nullptr;
+}
+
+void TEntity::SetElementToFree(TElement* element) {
+  if (element == nullptr) return;
+  if (IndexOfElement(element) < 0)
+    throw NemorError("Nelze uvolnit " + element->Name() + ": není prvkem " + Name());
+  if (element->IsPinned() || this == &NemorClasses())
+    throw NemorError("Nelze uvolnit " + element->Name() + ": program ho potřebuje");
+  FreeElement(element);
+}
+
+bool TEntity::AdoptNew(TElement* element) {
   SetNextElement(element);
-  return element;
+  // Containers such as forest sets refuse elements of a foreign class; nobody
+  // else knows the new element, so it goes.
+  if (GetElement(LastIndex()) == element || IndexOfElement(element) >= 0) return true;
+  if (element->HasNoOwners()) delete element;
+  return false;
 }
 
 void TEntity::SetNextElement(TElement* element) {
@@ -357,7 +375,8 @@ void TEntity::SetElementToRemove(TElement* element) {
 
 void TEntity::FreeElement(TElement* element) {
   auto* list = children_.get();
-  if (element == nullptr || list == nullptr) return;
+  // What this entity does not hold is not its to free.
+  if (element == nullptr || list == nullptr || IndexOfElement(element) < 0) return;
   try {
     RemoveFirst(*list, element);
     if (element->CanBeFreed())
@@ -383,20 +402,35 @@ TElement* TEntity::FindElementByName(std::string_view name) const {
 
 bool TEntity::AllowsFree(TElement*) { return false; }
 
-std::int32_t TEntity::MarkedSize() {
-  std::int32_t mark = CurrentMark();
+// Visits this entity and every element below it not yet carrying the current
+// mark, marking each; with an explicit stack, so that deep trees cannot exhaust
+// the machine stack.
+template <class Visit>
+void TEntity::WalkUnmarked(Visit visit) {
+  const std::int32_t mark = CurrentMark();
   SetID(mark);
-  std::int32_t size = Size();
-  for (TElement* child : children_.items())
-    if (child != nullptr && child->ID() != mark) size += child->MarkedSize();
+  std::vector<TElement*> pending{this};
+  while (!pending.empty()) {
+    TElement* e = pending.back();
+    pending.pop_back();
+    visit(e);
+    if (auto* entity = e->As<TEntity>())
+      for (TElement* child : entity->children_.items())
+        if (child != nullptr && child->ID() != mark) {
+          child->SetID(mark);
+          pending.push_back(child);
+        }
+  }
+}
+
+std::int32_t TEntity::MarkedSize() {
+  std::int32_t size = 0;
+  WalkUnmarked([&](TElement* e) { size += e->Size(); });
   return size;
 }
 
 void TEntity::Mark() {
-  std::int32_t mark = CurrentMark();
-  SetID(mark);
-  for (TElement* child : children_.items())
-    if (child != nullptr && child->ID() != mark) child->Mark();
+  WalkUnmarked([](TElement*) {});
 }
 
 TElement* TEntity::MakeEnvelope() {
@@ -431,8 +465,7 @@ TElement* TEntity::FindOrCreateElement(const ClassInfo& c, std::string_view name
   TElement* element = c.Create();
   if (element == nullptr) return nullptr;
   element->SetName(name);
-  SetNextElement(element);
-  return element;
+  return AdoptNew(element) ? element : nullptr;
 }
 
 void TEntity::SetAddAllFrom(TElement* element) {
@@ -448,17 +481,11 @@ std::int32_t TEntity::WholeCount() {
 }
 
 std::int32_t TEntity::CountedLinks() {
-  std::int32_t mark = CurrentMark();
-  SetID(mark);
   std::int32_t n = 0;
-  for (TElement* child : children_.items()) {
-    if (child == nullptr || child->ID() == mark) continue;
-    if (auto* entity = child->As<TEntity>())
-      n += entity->CountedLinks();
-    else
-      child->SetID(mark);
-  }
-  return n + Count();
+  WalkUnmarked([&](TElement* e) {
+    if (auto* entity = e->As<TEntity>()) n += entity->Count();
+  });
+  return n;
 }
 
 void TEntity::SetAliased(std::string_view name, TElement* element) {

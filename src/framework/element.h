@@ -72,8 +72,14 @@ class TElement {
   TElement* FindUpByClass(const ClassInfo& c);
   // Whether the container freeing this element may destroy it. Never while the
   // element is itself freeing its children: in a cycle, a child's destruction
-  // would otherwise destroy the container whose loop is still running.
+  // would otherwise destroy the container whose loop is still running. Never
+  // when it is pinned.
   bool CanBeFreed();
+  // A pinned element (the world, the class registry, the object model, a
+  // running interpreter) is never destroyed by a container that holds it: the
+  // program stands on it. Only its own holder's code destroys it, directly.
+  bool IsPinned() const { return (flags_ & kPinned) != 0; }
+  void SetPinned(bool pinned) { flags_ = pinned ? (flags_ | kPinned) : (flags_ & ~kPinned); }
   // Whether this container lets a shared child be destroyed; entities never do.
   virtual bool AllowsFree(TElement* element);
 
@@ -126,6 +132,7 @@ class TElement {
   friend std::int64_t ElementIdentity(TElement* element);
   static constexpr std::uint8_t kHasIdentity = 1;  // listed in the identity registry
   static constexpr std::uint8_t kFreeing = 2;      // inside FreeAll
+  static constexpr std::uint8_t kPinned = 4;       // never destroyed by a container
   std::int32_t id_ = -1;
   std::uint8_t flags_ = 0;
 };
@@ -196,11 +203,14 @@ class TEntity : public TElement {
   virtual void PutElement(int index, TElement* element);
   virtual int IndexOfElement(const TElement* element) const;
   virtual void FreeAll();
-  // A new child of the registered class, named and appended; nullptr if unknown.
+  // A new child of the registered class, named and appended; nullptr if unknown
+  // or if this entity refuses it (the new element is then destroyed).
   virtual TElement* CreateElement(std::string_view className, std::string_view name);
   virtual void SetNextElement(TElement* element);
   virtual void InsertElement(int index, TElement* element);
   virtual void SetElementToRemove(TElement* element);
+  // Frees a child (a pinned one only leaves); anything else is left alone: a
+  // container frees only what it holds.
   virtual void FreeElement(TElement* element);
   virtual TElement* FindElementByClass(const ClassInfo& c) const;
   virtual TElement* FindElementByName(std::string_view name) const;
@@ -226,7 +236,10 @@ class TEntity : public TElement {
     slot = element;
     SetNextElement(element);
   }
-  void SetElementToFree(TElement* element) { FreeElement(element); }
+  // FreeElement for scripts and property texts: an element that is not a
+  // child, a pinned one or a record of the class registry is refused with a
+  // NemorError.
+  void SetElementToFree(TElement* element);
   void SetAddAllFrom(TElement* element);
   std::int32_t WholeCount();
 
@@ -239,6 +252,10 @@ class TEntity : public TElement {
 
  protected:
   std::int32_t CountedLinks();
+  template <class Visit>
+  void WalkUnmarked(Visit visit);
+  // Appends a new element; destroys it and answers false when it was refused.
+  bool AdoptNew(TElement* element);
   ElementList children_;
 };
 

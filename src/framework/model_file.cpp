@@ -21,10 +21,9 @@ namespace {
 constexpr std::string_view kNemMagic = "NEM0";
 constexpr std::string_view kTpfMagic = "TPF0";
 constexpr std::int32_t kProgressStep = 500;
-// Nested reference lists recurse in the reader; a deeper file is refused.
-constexpr std::int32_t kMaxNesting = 200;
-// Freeing a tree recurses once per level; a deeper tree is refused.
-constexpr std::int32_t kMaxTreeDepth = 1000;
+// The readers refuse what the writers refuse, nothing less.
+constexpr std::int32_t kMaxNesting = kModelNestingLimit;
+constexpr std::int32_t kMaxTreeDepth = kModelTreeDepthLimit;
 
 bool IsStringKind(TypeKind kind) { return kind == TypeKind::tkString || kind == TypeKind::tkLString; }
 
@@ -61,18 +60,18 @@ std::string ReadWholeFile(const std::string& name) {
   return bytes;
 }
 
-void WriteWholeFile(const std::string& name, const std::string& bytes, std::FILE* file) {
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = (std::fclose(file) == 0) && ok;
-  if (!ok) throw EBadStream("Soubor " + name + " nelze zapsat: " + std::strerror(errno));
+void CheckFileName(const std::string& name) {
+  if (name.empty()) throw EBadStreamName("Chybné jméno souboru : " + name + " !");
 }
 
-std::FILE* CreateFile(const std::string& name) {
-  if (name.empty()) throw EBadStreamName("Chybné jméno souboru : " + name + " !");
-  auto path = platform::resolveOrSame(platform::normalizePath(name));
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw EBadStream("Soubor " + name + " nelze vytvořit: " + std::strerror(errno));
-  return file;
+// The whole file at once, beside the old one and renamed over it: a failed or
+// killed save leaves the previous file as it was.
+void WriteWholeFile(const std::string& name, const std::string& bytes) {
+  try {
+    platform::writeFile(platform::normalizePath(name), bytes);
+  } catch (const std::exception& e) {
+    throw EBadStream("Soubor " + name + " nelze zapsat: " + e.what());
+  }
 }
 
 // Frees `elements` (all alive, all created by one read) except those in `keep`
@@ -118,6 +117,84 @@ void FreeCreated(const std::vector<TElement*>& elements, const std::unordered_se
   }
 }
 
+// The writers' walk: `write` for `top` and, before it, for every element below
+// it that `enters` lets the walk go into, children in list order. An explicit
+// stack, so that a deep tree cannot exhaust the machine stack. An element met
+// again below itself (a cycle) is left to its own visit, after its children:
+// so `top` is always the last record, the one the readers take for the root.
+template <class Enters, class Write>
+void WalkChildrenFirst(TElement* top, std::unordered_set<const TElement*>& onPath, Enters enters,
+                       Write write) {
+  struct Frame {
+    TEntity* entity;
+    int next;
+    int count;
+  };
+  std::vector<Frame> frames;
+  auto enter = [&](TElement* e) {
+    auto* entity = e->As<TEntity>();
+    if (entity == nullptr || !enters(e)) return false;
+    onPath.insert(entity);
+    frames.push_back({entity, 0, entity->Count()});
+    return true;
+  };
+  try {
+    if (!enter(top)) {
+      write(top);
+      return;
+    }
+    while (!frames.empty()) {
+      Frame& frame = frames.back();
+      if (frame.next >= frame.count) {
+        TEntity* done = frame.entity;
+        onPath.erase(done);
+        frames.pop_back();
+        write(done);
+        continue;
+      }
+      TElement* child = frame.entity->GetElement(frame.next++);
+      if (child == nullptr || onPath.count(child) != 0) continue;
+      if (!enter(child)) write(child);
+    }
+  } catch (...) {
+    for (const Frame& frame : frames) onPath.erase(frame.entity);
+    throw;
+  }
+}
+
+// One element of the walk below its top: a failure is reported and the walk
+// goes on with the next element; a refusal of the whole file ends it.
+template <class Action>
+void WriteGuarded(TRecursor& writer, TElement* e, Action action) {
+  std::string name = e->Name();
+  try {
+    action();
+  } catch (const EBadStream&) {
+    throw;
+  } catch (...) {
+    platform::ui().error("chyba při načítaní elementu \"" + name + "\" recursorem \"" +
+                         writer.Name() + "\"");
+  }
+}
+
+// Levels below an element as the readers count them: through its written children.
+std::int32_t HeightOver(TElement* e, const std::vector<TElement*>& written,
+                        const std::vector<std::int32_t>& heights) {
+  std::int32_t height = 0;
+  if (auto* entity = e->As<TEntity>())
+    for (TElement* child : entity->Elements()) {
+      std::int32_t id = child != nullptr ? child->ID() : -1;
+      if (id >= 0 && static_cast<std::size_t>(id) < written.size() && written[id] == child)
+        height = std::max(height, heights[static_cast<std::size_t>(id)] + 1);
+    }
+  return height;
+}
+
+std::string TooDeep() {
+  return "strom elementů je příliš hluboký (nejvýše " + std::to_string(kModelTreeDepthLimit) +
+         " úrovní)";
+}
+
 }  // namespace
 
 // -------------------------------------------------------------- TNemorSaver
@@ -141,9 +218,38 @@ void TNemorSaver::DoIt() {
   PrepareClassTable();
   counter_ = 0;
   written_.clear();
+  heights_.clear();
+  onPath_.clear();
+  nesting_ = 0;
+  refusal_.clear();
   WriteHeader();
-  TRecursor::DoIt();  // the walk: children before their parent, Input last
+  TTechnology::DoIt();
+  level = 1;
+  Start();
+  try {
+    WriteTree(input);  // children before their parent, Input last
+  } catch (...) {
+    EndProgress();
+    throw;
+  }
   EndProgress();
+}
+
+void TNemorSaver::WriteTree(TElement* top) {
+  WalkChildrenFirst(
+      top, onPath_, [&](TElement* e) { return !notInside && GoInside(e); },
+      [&](TElement* e) {
+        if (e == top)
+          Action(e);
+        else
+          WriteGuarded(*this, e, [&] { Action(e); });
+        if (!refusal_.empty()) throw EBadStream(refusal_);
+      });
+}
+
+void TNemorSaver::Refuse(const std::string& what) {
+  refusal_ = "Soubor " + fileName_ + " nelze zapsat: " + what;
+  throw EBadStream(refusal_);
 }
 
 void TNemorSaver::PrepareClassTable() {
@@ -169,8 +275,11 @@ bool TNemorSaver::IsWrittenAs(TElement* element, std::int32_t id) const {
 
 void TNemorSaver::Action(TElement* e) {
   if (e->ID() > CurrentMark()) return;  // already in this file
+  const std::int32_t height = HeightOver(e, written_, heights_);
+  if (height > kModelTreeDepthLimit) Refuse(TooDeep());
   e->SetID(counter_);
   written_.push_back(e);
+  heights_.push_back(height);
   ++counter_;
   if (counter_ % kProgressStep == 0) {
     SetProgress(counter_);
@@ -249,21 +358,11 @@ LESTRA_PROPERTIES(TNemorSaver) {
 // ------------------------------------------------------------- TStreamSaver
 
 void TStreamSaver::DoIt() {
-  std::FILE* file = CreateFile(fileName_);
+  CheckFileName(fileName_);
   out_.Bytes().clear();
-  try {
-    TNemorSaver::DoIt();
-  } catch (...) {
-    out_.WriteListEnd();
-    std::string bytes = std::move(out_.Bytes());
-    try {
-      WriteWholeFile(fileName_, bytes, file);
-    } catch (...) {
-    }
-    throw;
-  }
+  TNemorSaver::DoIt();
   out_.WriteListEnd();
-  WriteWholeFile(fileName_, out_.Bytes(), file);
+  WriteWholeFile(fileName_, out_.Bytes());
 }
 
 void TStreamSaver::WriteHeader() {
@@ -376,13 +475,22 @@ void TStreamSaver::WriteReference(TElement* r) {
     return;
   }
   // Not part of the written tree: a full copy inside this record.
+  if (nesting_ >= kModelNestingLimit)
+    Refuse("odkazy jsou vnořeny příliš hluboko (nejvýše " + std::to_string(kModelNestingLimit) +
+           " úrovní)");
   TElement* saved = current_;
   std::int32_t savedIndex = propertyIndex_;
   out_.WriteInteger(-2);
   out_.WriteListBegin();
   r->Mark();
-  if (r->Is<TEntity>()) Recurse(r);
-  Action(r);
+  ++nesting_;
+  try {
+    WriteTree(r);
+  } catch (...) {
+    --nesting_;
+    throw;
+  }
+  --nesting_;
   out_.WriteListEnd();
   r->SetID(-1);
   BindCurrent(saved);
@@ -928,21 +1036,31 @@ TSaver::TSaver() { SetName("NEMOR.NEM"); }
 
 void TSaver::DoIt() {
   std::string name = StoredName();
-  std::FILE* file = CreateFile(name);
+  CheckFileName(name);
   out_.Bytes().clear();
   counter_ = 0;
   out_.WriteRaw(kTpfMagic);
   out_.WriteListBegin();
-  try {
+  written_.clear();
+  heights_.clear();
+  TTechnology::DoIt();
+  level = 1;
+  if (TElement* input = Input()) {
     // Marked first: the walk writes only elements carrying the current mark.
-    if (Input() != nullptr) Input()->MarkAll();
-    TRecursor::DoIt();
-  } catch (...) {
-    std::fclose(file);
-    throw;
+    input->MarkAll();
+    Start();
+    std::unordered_set<const TElement*> onPath;
+    WalkChildrenFirst(
+        input, onPath, [&](TElement* e) { return !notInside && GoInside(e); },
+        [&](TElement* e) {
+          if (e == input)
+            Action(e);
+          else
+            WriteGuarded(*this, e, [&] { Action(e); });
+        });
   }
   out_.WriteListEnd();
-  WriteWholeFile(name, out_.Bytes(), file);
+  WriteWholeFile(name, out_.Bytes());
 }
 
 bool TSaver::GoInside(TElement* element) {
@@ -951,7 +1069,12 @@ bool TSaver::GoInside(TElement* element) {
 
 void TSaver::Action(TElement* e) {
   if (e->ID() > CurrentMark()) return;
+  const std::int32_t height = HeightOver(e, written_, heights_);
+  if (height > kModelTreeDepthLimit)
+    throw EBadStream("Soubor " + StoredName() + " nelze zapsat: " + TooDeep());
   e->SetID(counter_++);
+  written_.push_back(e);
+  heights_.push_back(height);
   e->WriteData(out_);
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/class_registry.h"
@@ -25,6 +26,13 @@
 #include "framework/tool.h"
 
 namespace lestra::framework {
+
+// Limits the writers and the readers share, so that every file a writer makes
+// reads back: a tree deeper than kModelTreeDepthLimit levels below its top
+// (freeing a tree recurses once per level) and references copied into records
+// nested deeper than kModelNestingLimit are refused by both.
+inline constexpr std::int32_t kModelTreeDepthLimit = 1000;
+inline constexpr std::int32_t kModelNestingLimit = 200;
 
 // ------------------------------------------------------------------- NEM0
 
@@ -62,6 +70,12 @@ class TNemorSaver : public TRecursor {
   // The written element that carries this ID in the file, if any.
   bool IsWrittenAs(TElement* element, std::int32_t id) const;
   void BindCurrent(TElement* element);
+  // Writes `top` after every element below it that the walk enters, children
+  // in list order, without recursion on the machine stack.
+  void WriteTree(TElement* top);
+  // Refuses the file (EBadStream naming it): a limit both sides keep is passed.
+  // Kept as well, since a failing property value is only written as -1.
+  [[noreturn]] void Refuse(const std::string& what);
 
   std::string fileName_;
   TNemorClasses* classTable_ = nullptr;
@@ -70,6 +84,10 @@ class TNemorSaver : public TRecursor {
   TElement* current_ = nullptr;
   std::int32_t propertyIndex_ = 0;
   std::vector<TElement*> written_;  // by element ID
+  std::vector<std::int32_t> heights_;  // by element ID: levels of written children below it
+  std::unordered_set<const TElement*> onPath_;  // entities whose children are being written
+  std::int32_t nesting_ = 0;  // references copied into records, one inside another
+  std::string refusal_;       // why the file is refused, once it is
 };
 
 // NEM0 writer onto a file.
@@ -243,6 +261,8 @@ class TSaver : public TRecursor {
  private:
   ModelOutput out_;
   std::int32_t counter_ = 0;
+  std::vector<TElement*> written_;     // by element ID
+  std::vector<std::int32_t> heights_;  // by element ID: levels of written children below it
 };
 
 // TPF0 reader; the file name is its Name.

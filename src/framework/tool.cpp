@@ -331,8 +331,10 @@ void TTechnology::ReleaseTools() {
 }
 
 void TTechnology::OnCode1Message(TNemorMessage& message, bool& handled) {
+  // Only a tool of this technology is freed at its own request.
   if (TElement* sender = message.Sender())
-    if (TTools* tools = ExistingTools()) tools->FreeElement(sender);
+    if (TTools* tools = ExistingTools(); tools != nullptr && tools->IndexOfElement(sender) >= 0)
+      tools->FreeElement(sender);
   handled = true;
 }
 

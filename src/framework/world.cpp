@@ -17,7 +17,13 @@ LESTRA_PROPERTIES(TObjectModel) {}
 
 TWorld::TWorld() {
   SetID(-1);
+  SetPinned(true);
   ObjectClasses();
+}
+
+TWorld::~TWorld() {
+  // The world's own end takes its object model with it.
+  if (TElement* model = objectModel_.get()) model->SetPinned(false);
 }
 
 TOwnerEntity* TWorld::ObjectClasses() {
@@ -25,6 +31,7 @@ TOwnerEntity* TWorld::ObjectClasses() {
   if (!classesShown_) {
     classesShown_ = true;
     registry.SetName("ObjectClasses");
+    registry.SetPinned(true);
     SetNextElement(&registry);
   }
   return &registry;
@@ -53,11 +60,17 @@ TObjectModel* TWorld::ObjectModel() {
     auto* m = new TObjectModel();
     m->SetName("Object model");
     Replace(objectModel_, m);
+    m->SetPinned(true);
   }
   return static_cast<TObjectModel*>(objectModel_.get());
 }
 
-void TWorld::SetObjectModel(TObjectModel* value) { Replace(objectModel_, value); }
+void TWorld::SetObjectModel(TObjectModel* value) {
+  // The world replaces its own model; no container frees it otherwise.
+  if (TElement* old = objectModel_.get(); old != nullptr && old != value) old->SetPinned(false);
+  Replace(objectModel_, value);
+  if (value != nullptr) value->SetPinned(true);
+}
 
 TTechnology* TWorld::MainTool() {
   if (!mainTool_) CreateMainTool();

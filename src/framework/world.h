@@ -20,8 +20,10 @@ class TObjectModel : public TOwnerEntity {
 
 class TWorld : public TEntity {
   LESTRA_CLASS(TWorld, TEntity)
-  // ID -1, and the registry becomes the first child, "ObjectClasses".
+  // ID -1, and the registry becomes the first child, "ObjectClasses". The
+  // world, the registry and the object model are pinned (see TElement).
   TWorld();
+  ~TWorld() override;
 
   TOwnerEntity* ObjectClasses();
   void SetObjectClasses(TOwnerEntity*) {}  // the registry is fixed

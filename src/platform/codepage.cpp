@@ -193,6 +193,11 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string_view withoutUtf8Bom(std::string_view text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  return text.substr(0, kBom.size()) == kBom ? text.substr(kBom.size()) : text;
+}
+
 std::optional<CodePage> codePageFromNumber(int number) {
   switch (number) {
     case 1250: return CodePage::Windows1250;

@@ -39,6 +39,9 @@ std::string utf8Left(std::string_view utf8, std::size_t count);
 std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& cp);
 void appendUtf8(std::string& out, char32_t cp);
 bool isValidUtf8(std::string_view text);
+// The text without a leading UTF-8 byte-order mark (which editors put at the
+// start of a file; it is no part of the first line).
+std::string_view withoutUtf8Bom(std::string_view text);
 
 // Letter case of ASCII, Latin-1 and Latin Extended-A (every Czech and Slovak
 // letter); other characters and invalid bytes are left as they are.

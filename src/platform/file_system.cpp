@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,6 +284,48 @@ std::string readFile(const fs::path& path) {
   return bytes;
 }
 
+namespace {
+
+// Bytes that writes may still take before they fail as on a full disk (tests).
+std::optional<std::uintmax_t> g_fullDiskAfter;
+
+// Writes what the simulated disk still takes; false (errno ENOSPC) when it is full.
+bool writeAll(std::FILE* f, const std::string& bytes) {
+  std::size_t n = bytes.size();
+  if (g_fullDiskAfter) n = static_cast<std::size_t>(std::min<std::uintmax_t>(n, *g_fullDiskAfter));
+  bool ok = std::fwrite(bytes.data(), 1, n, f) == n;
+  if (g_fullDiskAfter) *g_fullDiskAfter -= n;
+  if (ok && n < bytes.size()) {
+    errno = ENOSPC;
+    return false;
+  }
+  return ok;
+}
+
+void syncDirectory(const fs::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // the rename stands; only its durability is not forced
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+void simulateFullDiskAfter(std::optional<std::uintmax_t> bytes) { g_fullDiskAfter = bytes; }
+
+void replaceFile(const fs::path& complete, const fs::path& target) {
+  int fd = ::open(complete.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && ::fsync(fd) == 0;
+  int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (ok && std::rename(complete.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) throw std::runtime_error("Cannot write " + target.string() + ": " + std::strerror(err));
+  syncDirectory(target.parent_path());
+}
+
 void writeFile(const fs::path& path, const std::string& bytes) {
   const fs::path target = resolveOrSame(path);
   // Write beside the target and rename over it, so an interrupted write never
@@ -292,9 +335,8 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) throw std::runtime_error("Cannot write " + target.string() + ": " + std::strerror(errno));
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
+  bool ok = writeAll(f, bytes);
+  ok = ok && std::fflush(f) == 0;
   const int savedErrno = errno;
   ok = std::fclose(f) == 0 && ok;
   if (!ok) {
@@ -303,10 +345,11 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   }
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
+  try {
+    replaceFile(temp, target);
+  } catch (...) {
     std::remove(temp.c_str());
-    throw std::runtime_error("Cannot write " + target.string() + ": " + std::strerror(err));
+    throw;
   }
 }
 

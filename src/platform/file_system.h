@@ -49,7 +49,18 @@ bool renameFile(const fs::path& from, const fs::path& to, std::string* error = n
 bool deleteFile(const fs::path& path, std::string* error = nullptr);
 
 // Reads or writes a whole file; throws std::runtime_error naming the path on failure.
+// writeFile writes a temporary file beside the target and renames it over the
+// target (replaceFile): the target holds its old or its new bytes, never a part.
 std::string readFile(const fs::path& path);
 void writeFile(const fs::path& path, const std::string& bytes);
+
+// Makes `complete`, a finished file in the target's directory, the target in
+// one step: synced to the device, renamed over the target, the rename synced.
+// Throws std::runtime_error naming the target.
+void replaceFile(const fs::path& complete, const fs::path& target);
+
+// Tests: writeFile fails as on a full disk (ENOSPC) once this many more bytes
+// have been written; nullopt turns it off.
+void simulateFullDiskAfter(std::optional<std::uintmax_t> bytes);
 
 }  // namespace lestra::platform

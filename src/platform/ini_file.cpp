@@ -65,6 +65,9 @@ class Document {
   explicit Document(const std::string& path) {
     const auto resolved = resolvePath(path);
     if (!resolved) return;
+    std::error_code ec;
+    if (std::filesystem::is_directory(*resolved, ec))
+      throw std::runtime_error("Cannot read " + resolved->string() + ": is a directory");
     std::ifstream in(*resolved, std::ios::binary);
     if (!in) return;  // unreadable reads as empty, like a missing file
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -231,6 +231,44 @@ TEST_F(CommandLineTest, TheWorldTheRegistryAndTheInterpreterAreNotFreed) {
   EXPECT_EQ(First("Name"), "TWorld");
 }
 
+TEST_F(CommandLineTest, ContainersFreeOnlyTheirOwnChildrenAndNeverWhatTheProgramStandsOn) {
+  Run("x:TOwnerEntity");
+  Run("x = CREATE(OwnerEntity, x)");
+  Run("ObjectModel.CREATEELEMENT(OwnerEntity, a)");
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"x.ElementToFree = ACTIVEELEMENT", "Chyba: Nelze uvolnit TWorld: není prvkem x"},
+      {"x.ElementToFree = ObjectModel.", "Chyba: Nelze uvolnit Object model: není prvkem x"},
+      {"x.ElementToFree = ObjectModel.a.", "Chyba: Nelze uvolnit a: není prvkem x"},
+      {"WORLD.ElementToFree = ObjectModel.", "Chyba: Nelze uvolnit Object model: program ho potřebuje"},
+      {"WORLD.ElementToFree = ObjectClasses.", "Chyba: Nelze uvolnit ObjectClasses: program ho potřebuje"},
+      {"ObjectClasses.ElementToFree = ObjectClasses.FINDELEMENTBYNAME(TWorld)",
+       "Chyba: Nelze uvolnit TWorld: program ho potřebuje"},
+  };
+  for (const Case& c : cases) EXPECT_NE(First(c.line).find(c.error), std::string::npos) << c.line;
+  EXPECT_EQ(World(), &world_);
+  EXPECT_EQ(First("ObjectModel.a.Name"), "a");
+  EXPECT_EQ(First("ObjectClasses.FINDELEMENTBYNAME(TWorld).Name"), "TWorld");
+  EXPECT_EQ(First("ObjectModel.Name"), "Object model");
+
+  // Held by x, the world and the object model outlive x's freeing.
+  Run("x.NextElement = WORLD");
+  Run("x.NextElement = ObjectModel.");
+  EXPECT_NE(First("x.FREEALL()").find("nelze uvolnit"), std::string::npos);
+  EXPECT_EQ(Run("x.FREE()"), Texts{""});
+  EXPECT_EQ(First("ObjectModel.a.Name"), "a");
+  EXPECT_EQ(world_.ObjectModel()->OwnersCount(), 1);
+
+  // Freeing the container the running interpreter sits in leaves the interpreter.
+  Run("ObjectModel.a.NextElement = SELF.");
+  EXPECT_EQ(Run("ObjectModel.ElementToFree = ObjectModel.a."), Texts{});
+  EXPECT_EQ(Model().Count(), 0);
+  EXPECT_EQ(cl_->OwnersCount(), 0);
+  EXPECT_EQ(First("Name"), "TWorld");
+}
+
 TEST_F(CommandLineTest, ActiveElementAssignment) {
   Model().CreateElement("TOwnerEntity", "a");
   EXPECT_EQ(Run("ACTIVEELEMENT = FINDELEMENTBYNAME(Object model)"), Texts{});
@@ -558,6 +596,23 @@ TEST_F(ScriptFileTest, CallRunsANestedScriptWithTheActiveElement) {
   Write("self.lsc", "CALL(" + self + ")\n");
   Run("CALL(" + self + ")");
   EXPECT_GT(cl_->ErrorCount(), 1);
+}
+
+TEST_F(ScriptFileTest, AByteOrderMarkIsNoPartOfTheFirstLine) {
+  const std::string bom = "\xEF\xBB\xBF";
+  std::string declaration = Write("declaration.lsc", bom +
+                                                         "r:TOwnerEntity\r\n"
+                                                         "r = ObjectModel.\r\n"
+                                                         "r.CREATEELEMENT(OwnerEntity, viaVariable)\r\n");
+  std::string comment = Write("comment.lsc", bom +
+                                                 "; FINDELEMENTBYNAME(x).Name = 'not run'\n"
+                                                 "ObjectModel.CREATEELEMENT(OwnerEntity, afterComment)\n");
+  cl_->SetFileName(declaration);
+  cl_->DoIt();
+  Run("CALL(" + comment + ")");
+  EXPECT_EQ(cl_->ErrorCount(), 0) << ::testing::PrintToString(cl_->Results());
+  EXPECT_NE(Model().FindElementByName("viaVariable"), nullptr);
+  EXPECT_NE(Model().FindElementByName("afterComment"), nullptr);
 }
 
 TEST_F(ScriptFileTest, SmartModeRunsOneLinePerMessage) {

@@ -173,5 +173,20 @@ TEST(IniFile, GarbageDoesNotCrash) {
   EXPECT_EQ(after.size(), garbage.size() + 6);  // one inserted line "new=1\n"
 }
 
+TEST(IniFile, DirectoryInPlaceOfTheFileIsNamed) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "vvg.ini");
+  IniFile ini((dir / "vvg.ini").string());
+  for (auto read : {+[](IniFile& i) { i.readString("a", "b"); },
+                    +[](IniFile& i) { i.writeString("a", "b", "c"); }}) {
+    try {
+      read(ini);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot read " + (dir / "vvg.ini").string() + ": is a directory");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lestra::platform
