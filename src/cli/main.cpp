@@ -6,6 +6,7 @@
 
 #include "cli/command_registry.h"
 #include "forest/registration.h"
+#include "formats/vorg98/code_table.h"
 #include "platform/decimal.h"
 #include "platform/console_port.h"
 #include "platform/home.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   // Dialogs and messages of every command go through the console.
   platform::setUi(&platform::defaultConsolePort());
   forest::RegisterForestClasses();
+  // Code lists of the forest model open through the table layer.
+  formats::vorg98::installCodeTableOpener();
 
   CLI::App app{"Lestra - forest management plan data of one management unit (LHC)", "lestra"};
   app.set_version_flag("--version", std::string("lestra ") + LESTRA_VERSION);

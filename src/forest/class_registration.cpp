@@ -16,6 +16,7 @@ void RegisterForestClasses(framework::TNemorClasses& r) {
   r.AddClass(TVlastnostiSloupcu::StaticClass());
   r.AddClass(TVlastnostiSloupcuMN::StaticClass());
   r.AddClass(TLesniStringListElement::StaticClass());
+  r.AddClass(tciselnik::StaticClass());
   // Sets of the forest hierarchy.
   r.AddClass(TOddeleniMN::StaticClass());
   r.AddClass(TDilecMN::StaticClass());

@@ -300,6 +300,8 @@ void DataSet::checkBrowse(const char* operation) const {
                       std::string("Cannot ") + operation + " while a row is being edited");
 }
 
+std::uint64_t DataSet::storeVersion() const { return store_ ? store_->version() : 0; }
+
 void DataSet::first() {
   checkActive();
   syncStore();

@@ -80,6 +80,8 @@ class DataSet {
     syncStore();
     return hi_ - lo_;
   }
+  // The store's count of writes (0 when closed or when the store counts none).
+  std::uint64_t storeVersion() const;
   // 1-based position of the current row among the visible rows, 0 when none.
   std::size_t recNo() const { return isEmpty() ? 0 : pos_ - lo_ + 1; }
 
