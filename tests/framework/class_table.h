@@ -58,7 +58,7 @@ inline std::string Describe(std::string_view name, framework::TypeKind kind, std
   std::string text(name);
   text += " ";
   text += framework::TypeKindName(kind);
-  if (!type.empty()) text += " " + std::string(type);
+  if (!type.empty()) text.append(" ").append(type);
   text += access == Access::Read ? " read" : access == Access::Write ? " write" : " read/write";
   text += saved == Saved::No ? " not saved" : saved == Saved::Yes ? " saved" : " saved when set";
   return text;

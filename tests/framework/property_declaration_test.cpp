@@ -110,7 +110,7 @@ TEST(PropertyDeclaration, DeclaredPropertiesReadAndWriteTheirMembers) {
 
   const PropertyInfo& note = *d.ClassType().FindProperty("Poznamka");
   EXPECT_FALSE(note.IsStoredOn(d));
-  d.note = "x";
+  SetPropertyValueText(&d, "Poznamka", "x");
   EXPECT_TRUE(note.IsStoredOn(d));
 
   // A reference keeps to its class: an element that is not an entity is refused.
