@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ struct ClassTable {
   std::string_view name;
   std::vector<Row> rows;
 };
+inline void PrintTo(const ClassTable& table, std::ostream* out) { *out << table.name; }
 
 namespace table {
 using framework::TypeKind;
