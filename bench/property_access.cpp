@@ -29,13 +29,15 @@ template <std::size_t I> void SetText(TWide& w, std::string v) { w.texts[I] = st
 
 LESTRA_PROPERTIES(TWide) {
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (c.Integer<&GetInt<I>, &SetInt<I>>("INT_FIELD_" + std::to_string(I)), ...);
+    (c.Computed<&GetInt<I>, &SetInt<I>>("INT_FIELD_" + std::to_string(I), Saving::Saved), ...);
   }(std::make_index_sequence<24>());
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (c.Floating<&GetFloat<I>, &SetFloat<I>>("FLOAT_FIELD_" + std::to_string(I)), ...);
+    (c.Computed<&GetFloat<I>, &SetFloat<I>>(
+        "FLOAT_FIELD_" + std::to_string(I), Saving::Saved), ...);
   }(std::make_index_sequence<12>());
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (c.String<&GetText<I>, &SetText<I>>("TEXT_FIELD_" + std::to_string(I)), ...);
+    (c.Computed<&GetText<I>, &SetText<I>>(
+        "TEXT_FIELD_" + std::to_string(I), Saving::Saved), ...);
   }(std::make_index_sequence<12>());
 }
 

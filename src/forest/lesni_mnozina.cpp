@@ -457,25 +457,26 @@ void TLesniMnozina::SetPouzeCteni(bool value) {
 
 LESTRA_PROPERTIES(TLesniMnozina) {
   using T = TLesniMnozina;
-  c.Integer<&T::GetPoradiAktualnihoPrvku>("PoradiAktualnihoPrvku");
-  c.String<&T::GetJmenoAktualnihoPrvku, &T::SetJmenoAktualnihoPrvku>("JmenoAktualnihoPrvku")
-      .Stored(false);
-  c.String<&T::jmenoStarehoPrvku_, &T::jmenoStarehoPrvku_>("JmenoStarehoPrvku");
+  c.Computed<&T::GetPoradiAktualnihoPrvku>("PoradiAktualnihoPrvku");
+  c.Computed<&T::GetJmenoAktualnihoPrvku, &T::SetJmenoAktualnihoPrvku>(
+      "JmenoAktualnihoPrvku", framework::Saving::NotSaved);
+  c.Field<&T::jmenoStarehoPrvku_>("JmenoStarehoPrvku");
   // A reference to a member: not written, the members are.
-  c.Object<TElement, &T::GetAktualniPrvek, &T::SetAktualniPrvek>("AktualniPrvek").Stored(false);
-  c.Object<TElement, &T::GetAktualniPrvekVzdy>("AktualniPrvekVzdy");
-  c.Object<TElement, &T::GetAktualniPrvekVzdyN>("AktualniPrvekVzdyN");
-  c.Object<TElement, &T::GetAktualniPrvekKdyzJe>("AktualniPrvekKdyzJe");
-  c.String<nullptr, &T::SetNovyPrvek>("NovyPrvek");
-  c.String<nullptr, &T::SetNovyPrvekVzdy>("NovyPrvekVzdy");
-  c.String<nullptr, &T::SetNovyNeboAktualniPrvek>("NovyNeboAktualniPrvek");
-  c.Integer<&T::GetPocetPrvku>("PocetPrvku");
-  c.Boolean<&T::nechavatJenJedenPrvek_, &T::nechavatJenJedenPrvek_>("NechavatJenJedenPrvek");
-  c.String<&T::predponaName_, &T::predponaName_>("PredponaName");
-  c.String<&T::adresaNemu_, &T::adresaNemu_>("AdresaNemu");
-  c.Boolean<&T::kontrolovatSdileni_, &T::kontrolovatSdileni_>("KontrolovatSdileni");
+  c.Computed<&T::GetAktualniPrvek, &T::SetAktualniPrvek>(
+      "AktualniPrvek", framework::Saving::NotSaved);
+  c.Computed<&T::GetAktualniPrvekVzdy>("AktualniPrvekVzdy");
+  c.Computed<&T::GetAktualniPrvekVzdyN>("AktualniPrvekVzdyN");
+  c.Computed<&T::GetAktualniPrvekKdyzJe>("AktualniPrvekKdyzJe");
+  c.Command<&T::SetNovyPrvek>("NovyPrvek");
+  c.Command<&T::SetNovyPrvekVzdy>("NovyPrvekVzdy");
+  c.Command<&T::SetNovyNeboAktualniPrvek>("NovyNeboAktualniPrvek");
+  c.Computed<&T::GetPocetPrvku>("PocetPrvku");
+  c.Field<&T::nechavatJenJedenPrvek_>("NechavatJenJedenPrvek");
+  c.Field<&T::predponaName_>("PredponaName");
+  c.Field<&T::adresaNemu_>("AdresaNemu");
+  c.Field<&T::kontrolovatSdileni_>("KontrolovatSdileni");
   // Read-only mode belongs to one session, not to the data: never written.
-  c.Boolean<&T::GetPouzeCteni, &T::SetPouzeCteni>("PouzeCteni").Stored(false);
+  c.Computed<&T::GetPouzeCteni, &T::SetPouzeCteni>("PouzeCteni", framework::Saving::NotSaved);
 }
 
 }  // namespace lestra::forest

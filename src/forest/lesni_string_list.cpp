@@ -15,9 +15,10 @@ bool TLesniStringListElement::GetAktualniJeVSeznamuAMaAno() const {
 
 LESTRA_PROPERTIES(TLesniStringListElement) {
   using T = TLesniStringListElement;
-  c.String<&T::GetAktualniPolozka, &T::SetAktualniPolozka>("AktualniPolozka").Stored(false);
-  c.Boolean<&T::GetAktualniJeVSeznamu>("AktualniJeVSeznamu");
-  c.Boolean<&T::GetAktualniJeVSeznamuAMaAno>("AktualniJeVSeznamuAMaAno");
+  c.Computed<&T::GetAktualniPolozka, &T::SetAktualniPolozka>(
+      "AktualniPolozka", framework::Saving::NotSaved);
+  c.Computed<&T::GetAktualniJeVSeznamu>("AktualniJeVSeznamu");
+  c.Computed<&T::GetAktualniJeVSeznamuAMaAno>("AktualniJeVSeznamuAMaAno");
 }
 
 }  // namespace lestra::forest

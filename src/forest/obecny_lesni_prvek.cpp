@@ -279,19 +279,19 @@ TObecnyLesniPrvek* TObecnyLesniPrvek::KopieJakoNovy() {
 
 LESTRA_PROPERTIES(TObecnyLesniPrvek) {
   using T = TObecnyLesniPrvek;
-  c.String<&T::puvodniOznaceni_, &T::puvodniOznaceni_>("Puvodni_oznaceni").Stored(false);
-  c.Integer<&T::rid_, &T::rid_>("RId");
-  c.Integer<&T::vazba_, &T::vazba_>("Vazba");
-  c.Boolean<&T::GetBylNoveVytvoren>("BylNoveVytvoren");
-  c.Boolean<&T::bylEditovan_, &T::bylEditovan_>("BylEditovan");
-  c.Boolean<&T::GetBylEditovanNeboNoveVytvorenRekurz>("BylEditovanNeboNoveVytvorenRekurz");
-  c.Boolean<&T::MaSmazany>("MaSmazany");
-  c.Boolean<&T::MaSmazanyRekurz>("MaSmazanyRekurz");
-  c.Object<tciselnik, &T::Ciselnik>("Ciselnik");
-  c.Object<TOwnerEntity, &T::ciselNemorOwnEnt>("ciselNemorOwnEnt");
-  c.Object<TOwnerEntity, &T::LHCOwnEnt>("LHCOwnEnt");
-  c.Integer<&T::LHC_KODOwnEnt>("LHC_KODOwnEnt");
-  c.Object<TLesniStringListElement, &T::SeznamExportStandard>("SeznamExportStandard");
+  c.Field<&T::puvodniOznaceni_>("Puvodni_oznaceni", framework::Saving::NotSaved);
+  c.Field<&T::rid_>("RId");
+  c.Field<&T::vazba_>("Vazba");
+  c.Computed<&T::GetBylNoveVytvoren>("BylNoveVytvoren");
+  c.Field<&T::bylEditovan_>("BylEditovan");
+  c.Computed<&T::GetBylEditovanNeboNoveVytvorenRekurz>("BylEditovanNeboNoveVytvorenRekurz");
+  c.Computed<&T::MaSmazany>("MaSmazany");
+  c.Computed<&T::MaSmazanyRekurz>("MaSmazanyRekurz");
+  c.Computed<&T::Ciselnik>("Ciselnik");
+  c.Computed<&T::ciselNemorOwnEnt>("ciselNemorOwnEnt");
+  c.Computed<&T::LHCOwnEnt>("LHCOwnEnt");
+  c.Computed<&T::LHC_KODOwnEnt>("LHC_KODOwnEnt");
+  c.Computed<&T::SeznamExportStandard>("SeznamExportStandard");
 }
 
 // ---------------------------------------------------------------- colours

@@ -3,7 +3,7 @@
 namespace lestra::forest {
 
 LESTRA_PROPERTIES(TVlastnosti) {
-  c.Integer<&TVlastnosti::GetBarva_cis>("barva_cis");
+  c.Computed<&TVlastnosti::GetBarva_cis>("barva_cis");
 }
 
 TVlastnostiMN::TVlastnostiMN() : TLesniMnozina(TVlastnosti::StaticClass(), "VLAS") {}

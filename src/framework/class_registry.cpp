@@ -9,11 +9,11 @@ namespace lestra::framework {
 // ------------------------------------------------------ TNemorClassProperty
 
 LESTRA_PROPERTIES(TNemorClassProperty) {
-  c.Integer<&TNemorClassProperty::PropIndex, &TNemorClassProperty::SetPropIndex>("PropIndex");
-  c.Enumeration<&TNemorClassProperty::Kind, &TNemorClassProperty::SetKind>("TypeKind",
-                                                                           TypeKindEnum());
-  c.Boolean<&TNemorClassProperty::LostProperty, &TNemorClassProperty::SetLostProperty>(
-      "LostProperty");
+  c.Computed<&TNemorClassProperty::PropIndex, &TNemorClassProperty::SetPropIndex>(
+      "PropIndex", Saving::Saved);
+  c.Computed<&TNemorClassProperty::Kind, &TNemorClassProperty::SetKind>("TypeKind", Saving::Saved);
+  c.Computed<&TNemorClassProperty::LostProperty, &TNemorClassProperty::SetLostProperty>(
+      "LostProperty", Saving::Saved);
 }
 
 // -------------------------------------------------------------- TNemorClass
@@ -76,9 +76,9 @@ const ClassInfo* TNemorClass::PropertyClassAt(int index) const {
 }
 
 LESTRA_PROPERTIES(TNemorClass) {
-  c.String<&TNemorClass::ElementClassName>("ElementClassName");
-  c.String<&TNemorClass::AncestorClassName>("AncestorClassName");
-  c.Integer<&TNemorClass::PropCount>("PropCount");
+  c.Computed<&TNemorClass::ElementClassName>("ElementClassName");
+  c.Computed<&TNemorClass::AncestorClassName>("AncestorClassName");
+  c.Computed<&TNemorClass::PropCount>("PropCount");
 }
 
 // ----------------------------------------------------------- TNemorInstance
@@ -185,8 +185,10 @@ const ClassInfo& TNemorClasses::GetClass(std::string_view name) {
 }
 
 LESTRA_PROPERTIES(TNemorClasses) {
-  c.Boolean<&TNemorClasses::ShowProperties, &TNemorClasses::SetShowProperties>("ShowProperties");
-  c.Boolean<&TNemorClasses::SortByName, &TNemorClasses::SetSortByName>("SortByName");
+  c.Computed<&TNemorClasses::ShowProperties, &TNemorClasses::SetShowProperties>(
+      "ShowProperties", Saving::Saved);
+  c.Computed<&TNemorClasses::SortByName, &TNemorClasses::SetSortByName>(
+      "SortByName", Saving::Saved);
 }
 
 // ------------------------------------------------------------------ globals

@@ -197,7 +197,7 @@ TElement* MakeListValue(const std::vector<std::string>& texts) {
 // ---------------------------------------------------------------- TVar
 
 LESTRA_PROPERTIES(TVar) {
-  c.Object<TElement, &TVar::Element, &TVar::SetElement>("Element");
+  c.Computed<&TVar::Element, &TVar::SetElement>("Element", Saving::Saved);
 }
 
 // ---------------------------------------------------------------- TCommandLine
@@ -771,14 +771,15 @@ void TCommandLine::RunNextSmartLine() {
 // ---------------------------------------------------------------- properties
 
 LESTRA_PROPERTIES(TCommandLine) {
-  c.String<&TCommandLine::Line, &TCommandLine::SetLine>("Line");
-  c.String<nullptr, &TCommandLine::SetNextLine>("NextLine");
-  c.String<&TCommandLine::ActualDirectory, &TCommandLine::SetActualDirectory>("ActualDirectory");
-  c.String<&TCommandLine::FileName, &TCommandLine::SetFileName>("FileName");
-  c.Object<TOwnerEntity, &TCommandLine::Vars>("Vars").Stored(false);
-  c.Object<TVar, &TCommandLine::ActualVar, &TCommandLine::SetActualVar>("ActualVar");
-  c.Boolean<&TCommandLine::ByDDE, &TCommandLine::SetByDDE>("ByDDE");
-  c.Boolean<&TCommandLine::SmartMode, &TCommandLine::SetSmartMode>("SmartMode");
+  c.Computed<&TCommandLine::Line, &TCommandLine::SetLine>("Line", Saving::Saved);
+  c.Command<&TCommandLine::SetNextLine>("NextLine");
+  c.Computed<&TCommandLine::ActualDirectory, &TCommandLine::SetActualDirectory>(
+      "ActualDirectory", Saving::Saved);
+  c.Computed<&TCommandLine::FileName, &TCommandLine::SetFileName>("FileName", Saving::Saved);
+  c.Computed<&TCommandLine::Vars>("Vars");
+  c.Computed<&TCommandLine::ActualVar, &TCommandLine::SetActualVar>("ActualVar", Saving::Saved);
+  c.Computed<&TCommandLine::ByDDE, &TCommandLine::SetByDDE>("ByDDE", Saving::Saved);
+  c.Computed<&TCommandLine::SmartMode, &TCommandLine::SetSmartMode>("SmartMode", Saving::Saved);
 }
 
 }  // namespace lestra::framework

@@ -14,7 +14,7 @@ namespace lestra::framework {
 LESTRA_PROPERTIES(T_Page) {}
 
 LESTRA_PROPERTIES(TPageProjection) {
-  c.Floating<&TPageProjection::scale, &TPageProjection::scale>("Scale");
+  c.Field<&TPageProjection::scale>("Scale");
 }
 
 // -------------------------------------------------------------------- TDevice
@@ -106,7 +106,7 @@ void SetFileNameOf(TTextFileDevice& d, const std::string& name) { d.SetFileName(
 }  // namespace
 
 LESTRA_PROPERTIES(TTextFileDevice) {
-  c.String<&FileNameOf, &SetFileNameOf>("FileName");
+  c.Computed<&FileNameOf, &SetFileNameOf>("FileName", Saving::Saved);
 }
 
 // ------------------------------------------------------------ TMemoFormDevice
@@ -147,11 +147,11 @@ void TMemoFormDevice::BeginOutput() {
 
 LESTRA_PROPERTIES(TMemoFormDevice) {
   using T = TMemoFormDevice;
-  c.Integer<&T::left, &T::left>("Left");
-  c.Integer<&T::top, &T::top>("Top");
-  c.Integer<&T::width, &T::width>("Width");
-  c.Integer<&T::height, &T::height>("Height");
-  c.String<&T::caption, &T::caption>("Caption");
+  c.Field<&T::left>("Left");
+  c.Field<&T::top>("Top");
+  c.Field<&T::width>("Width");
+  c.Field<&T::height>("Height");
+  c.Field<&T::caption>("Caption");
 }
 
 // ---------------------------------------------------------------- TDeviceTool
@@ -180,8 +180,8 @@ void TDeviceTool::SetScale(double scale) {
 }
 
 LESTRA_PROPERTIES(TDeviceTool) {
-  c.Object<TDevice, &TDeviceTool::Device, &TDeviceTool::SetDevice>("Device").Stored(false);
-  c.Floating<&TDeviceTool::Scale, &TDeviceTool::SetScale>("Scale");
+  c.Computed<&TDeviceTool::Device, &TDeviceTool::SetDevice>("Device", Saving::NotSaved);
+  c.Computed<&TDeviceTool::Scale, &TDeviceTool::SetScale>("Scale", Saving::Saved);
 }
 
 // ------------------------------------------------------------ graphic devices
@@ -189,7 +189,7 @@ LESTRA_PROPERTIES(TDeviceTool) {
 LESTRA_PROPERTIES(TCanvasDevice) {}
 
 LESTRA_PROPERTIES(TPrintDevice) {
-  c.String<&TPrintDevice::title, &TPrintDevice::title>("Title");
+  c.Field<&TPrintDevice::title>("Title");
 }
 
 LESTRA_PROPERTIES(TBitmapDevice) {}
@@ -208,7 +208,7 @@ std::int32_t TTileDevice::MemoryTile() const {
 }
 
 LESTRA_PROPERTIES(TTileDevice) {
-  c.Integer<&TTileDevice::MemoryTile>("MemoryTile").Stored(false);
+  c.Computed<&TTileDevice::MemoryTile>("MemoryTile");
 }
 
 // ------------------------------------------------------------------- dialogs

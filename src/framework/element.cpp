@@ -193,11 +193,11 @@ const ClassInfo& TElement::StaticClass() {
 }
 
 void TElement::DeclareProperties(ClassBuilder<TElement>& c) {
-  c.Integer<&TElement::ID, &TElement::SetID>("ID").Stored(false).Default(-1);
-  c.String<&TElement::Name, &TElement::SetName>("Name").StoredIf<&TElement::IsNameStored>();
-  c.Integer<&TElement::OwnersCount>("OwnersCount");
-  c.Integer<&TElement::Size>("Size");
-  c.Integer<&TElement::WholeSize>("WholeSize");
+  c.Computed<&TElement::ID, &TElement::SetID>("ID", Saving::NotSaved);
+  c.Computed<&TElement::Name, &TElement::SetName>("Name", SavedWhen<&TElement::IsNameStored>{});
+  c.Computed<&TElement::OwnersCount>("OwnersCount");
+  c.Computed<&TElement::Size>("Size");
+  c.Computed<&TElement::WholeSize>("WholeSize");
 }
 
 // ------------------------------------------------------------ TNameElement
@@ -533,13 +533,13 @@ void TEntity::ReadData(ElementReader& reader, ElementTable& table) {
 }
 
 LESTRA_PROPERTIES(TEntity) {
-  c.Object<TElement, nullptr, &TEntity::SetNextElement>("NextElement");
-  c.Object<TElement, nullptr, &TEntity::SetElementToFree>("ElementToFree");
-  c.Object<TElement, nullptr, &TEntity::SetElementToRemove>("ElementToRemove");
-  c.Object<TElement, nullptr, &TEntity::SetAddAllFrom>("AddAllFrom");
-  c.Integer<&TEntity::WholeCount>("WholeCount");
-  c.Integer<&TEntity::Count>("Count");
-  c.Integer<&TEntity::LastIndex>("LastIndex");
+  c.Command<&TEntity::SetNextElement>("NextElement");
+  c.Command<&TEntity::SetElementToFree>("ElementToFree");
+  c.Command<&TEntity::SetElementToRemove>("ElementToRemove");
+  c.Command<&TEntity::SetAddAllFrom>("AddAllFrom");
+  c.Computed<&TEntity::WholeCount>("WholeCount");
+  c.Computed<&TEntity::Count>("Count");
+  c.Computed<&TEntity::LastIndex>("LastIndex");
 }
 
 // ------------------------------------------------------------- TNameEntity

@@ -29,14 +29,14 @@ void TExplorer::DoIt() {
 
 LESTRA_PROPERTIES(TExplorer) {
   using T = TExplorer;
-  c.Boolean<&T::modal, &T::modal>("Modal").Default(0);
-  c.Boolean<&T::showOwners, &T::showOwners>("ShowOwners").Default(0);
-  c.Boolean<&T::dontShowList, &T::dontShowList>("DontShowList").Default(0);
-  c.Integer<&T::left, &T::left>("Left");
-  c.Integer<&T::top, &T::top>("Top");
-  c.Integer<&T::width, &T::width>("Width");
-  c.Integer<&T::height, &T::height>("Height");
-  c.String<&T::caption, &T::caption>("Caption");
+  c.Field<&T::modal>("Modal");
+  c.Field<&T::showOwners>("ShowOwners");
+  c.Field<&T::dontShowList>("DontShowList");
+  c.Field<&T::left>("Left");
+  c.Field<&T::top>("Top");
+  c.Field<&T::width>("Width");
+  c.Field<&T::height>("Height");
+  c.Field<&T::caption>("Caption");
 }
 
 }  // namespace lestra::framework

@@ -7,9 +7,9 @@ namespace lestra::framework {
 
 LESTRA_PROPERTIES(TPropsAndClass) {
   using T = TPropsAndClass;
-  c.String<&T::ownerClassName, &T::ownerClassName>("OwnerClassName");
-  c.String<&T::socketName, &T::socketName>("SocketName");
-  c.String<&T::socketClassName, &T::socketClassName>("SocketClassName");
+  c.Field<&T::ownerClassName>("OwnerClassName");
+  c.Field<&T::socketName>("SocketName");
+  c.Field<&T::socketClassName>("SocketClassName");
 }
 
 TEntity* TGroupper::Criterion() const {
@@ -138,10 +138,10 @@ void SetNextAssigmentOf(TGroupper& g, const std::string& text) { g.SetNextAssigm
 }  // namespace
 
 LESTRA_PROPERTIES(TGroupper) {
-  c.Object<TEntity, &CriterionOf, &SetCriterionOf>("Criterion");
-  c.String<&OwnerClassOf, &SetOwnerClassOf>("OwnerClass");
-  c.String<nullptr, &SetNextAssigmentOf>("NextAssigment");
-  c.Boolean<&TGroupper::doItEmpty, &TGroupper::doItEmpty>("DoItEmpty");
+  c.Computed<&CriterionOf, &SetCriterionOf>("Criterion", Saving::Saved);
+  c.Computed<&OwnerClassOf, &SetOwnerClassOf>("OwnerClass", Saving::Saved);
+  c.Command<&SetNextAssigmentOf>("NextAssigment");
+  c.Field<&TGroupper::doItEmpty>("DoItEmpty");
 }
 
 }  // namespace lestra::framework

@@ -102,15 +102,15 @@ void SetValuesOf(T& t, TStringListElement* list) { t.SetValuesElement(list); }
 }  // namespace
 
 LESTRA_PROPERTIES(TIniFileTool) {
-  c.String<&FileNameOf, &SetFileNameOf>("FileName");
-  c.String<&T::section, &T::section>("Section");
-  c.String<&T::ident, &T::ident>("Ident");
-  c.String<&T::defaultValue, &T::defaultValue>("DefaultValue");
-  c.Object<TStringListElement, &T::PreSetStringListElement, &T::SetPreSetStringListElement>(
-      "PreSetStringListElement").Stored(false);
-  c.String<&ValueOf, &SetValueOf>("Value").Stored(false);
-  c.Object<TStringListElement, &IdentsOf>("IdentsElement").Stored(false);
-  c.Object<TStringListElement, &ValuesOf, &SetValuesOf>("ValuesElement").Stored(false);
+  c.Computed<&FileNameOf, &SetFileNameOf>("FileName", Saving::Saved);
+  c.Field<&T::section>("Section");
+  c.Field<&T::ident>("Ident");
+  c.Field<&T::defaultValue>("DefaultValue");
+  c.Computed<&T::PreSetStringListElement, &T::SetPreSetStringListElement>(
+      "PreSetStringListElement", Saving::NotSaved);
+  c.Computed<&ValueOf, &SetValueOf>("Value", Saving::NotSaved);
+  c.Computed<&IdentsOf>("IdentsElement");
+  c.Computed<&ValuesOf, &SetValuesOf>("ValuesElement", Saving::NotSaved);
 }
 
 }  // namespace lestra::framework

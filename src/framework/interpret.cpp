@@ -98,8 +98,8 @@ void TInterpret::HandleMessage(TNemorMessage& message, bool& handled) {
 }
 
 LESTRA_PROPERTIES(TInterpret) {
-  c.Object<TDevice, &TInterpret::Device, &TInterpret::SetDevice>("Device").Stored(false);
-  c.Object<TTool, nullptr, &TInterpret::SetNextSubInterpret>("NextSubInterpret");
+  c.Computed<&TInterpret::Device, &TInterpret::SetDevice>("Device", Saving::NotSaved);
+  c.Command<&TInterpret::SetNextSubInterpret>("NextSubInterpret");
 }
 
 }  // namespace lestra::framework

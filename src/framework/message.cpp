@@ -44,18 +44,18 @@ void TNemorMessage::SetSendIt(std::int32_t code) {
 }
 
 LESTRA_PROPERTIES(TNemorMessage) {
-  c.Integer<&TNemorMessage::Message, &TNemorMessage::SetMessage>("Message");
-  c.Object<TElement, &TNemorMessage::Sender, &TNemorMessage::SetSender>("Sender");
-  c.Object<TElement, &TNemorMessage::Receiver, &TNemorMessage::SetReceiver>("Receiver");
-  c.Object<TElement, &TNemorMessage::Data, &TNemorMessage::SetData>("Data");
-  c.Boolean<&TNemorMessage::KillData, &TNemorMessage::SetKillData>("KillData").Default(0);
-  c.Floating<&TNemorMessage::Time, &TNemorMessage::SetTime>("Time");
-  c.Integer<nullptr, &TNemorMessage::SetPostIt>("PostIt");
-  c.Integer<nullptr, &TNemorMessage::SetSendIt>("SendIt");
+  c.Computed<&TNemorMessage::Message, &TNemorMessage::SetMessage>("Message", Saving::Saved);
+  c.Computed<&TNemorMessage::Sender, &TNemorMessage::SetSender>("Sender", Saving::Saved);
+  c.Computed<&TNemorMessage::Receiver, &TNemorMessage::SetReceiver>("Receiver", Saving::Saved);
+  c.Computed<&TNemorMessage::Data, &TNemorMessage::SetData>("Data", Saving::Saved);
+  c.Computed<&TNemorMessage::KillData, &TNemorMessage::SetKillData>("KillData", Saving::Saved);
+  c.Computed<&TNemorMessage::Time, &TNemorMessage::SetTime>("Time", Saving::Saved);
+  c.Command<&TNemorMessage::SetPostIt>("PostIt");
+  c.Command<&TNemorMessage::SetSendIt>("SendIt");
 }
 
 LESTRA_PROPERTIES(TNemorTextMessage) {
-  c.String<&TNemorTextMessage::Text, &TNemorTextMessage::SetText>("Text");
+  c.Computed<&TNemorTextMessage::Text, &TNemorTextMessage::SetText>("Text", Saving::Saved);
 }
 
 void SetMessageDispatcher(MessageDispatcher dispatcher) { g_dispatcher = dispatcher; }

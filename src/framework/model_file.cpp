@@ -352,7 +352,7 @@ void TNemorSaver::WriteProperties() {
 }
 
 LESTRA_PROPERTIES(TNemorSaver) {
-  c.String<&TNemorSaver::fileName_, &TNemorSaver::fileName_>("FileName");
+  c.Field<&TNemorSaver::fileName_>("FileName");
 }
 
 // ------------------------------------------------------------- TStreamSaver
@@ -812,7 +812,7 @@ const TNemorClass* TNemorLoader::FileClassAt(std::size_t position) const {
 }
 
 LESTRA_PROPERTIES(TNemorLoader) {
-  c.String<&TNemorLoader::fileName_, &TNemorLoader::fileName_>("FileName");
+  c.Field<&TNemorLoader::fileName_>("FileName");
 }
 
 // ------------------------------------------------------------ TStreamLoader

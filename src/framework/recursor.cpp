@@ -59,8 +59,8 @@ void TRecursor::Recurse(TElement* element) {
 }
 
 LESTRA_PROPERTIES(TRecursor) {
-  c.Boolean<&TRecursor::notInside, &TRecursor::notInside>("NotInside");
-  c.Integer<&TRecursor::level, &TRecursor::level>("Level");
+  c.Field<&TRecursor::notInside>("NotInside");
+  c.Field<&TRecursor::level>("Level");
 }
 
 // --------------------------------------------------------- TRecursorWithTools
@@ -102,9 +102,9 @@ bool TRecursorWithTools::GoInside(TElement* element) {
 
 LESTRA_PROPERTIES(TRecursorWithTools) {
   using T = TRecursorWithTools;
-  c.Object<TTool, &T::BeforeTool, &T::SetBeforeTool>("BeforeTool");
-  c.Object<TTool, &T::AfterTool, &T::SetAfterTool>("AfterTool");
-  c.Object<TTool, &T::QGoInsideTool, &T::SetQGoInsideTool>("QGoInsideTool");
+  c.Computed<&T::BeforeTool, &T::SetBeforeTool>("BeforeTool", Saving::Saved);
+  c.Computed<&T::AfterTool, &T::SetAfterTool>("AfterTool", Saving::Saved);
+  c.Computed<&T::QGoInsideTool, &T::SetQGoInsideTool>("QGoInsideTool", Saving::Saved);
 }
 
 }  // namespace lestra::framework

@@ -163,13 +163,13 @@ void TStringListElement::SetPropertyText(std::string_view name, std::string_view
 
 LESTRA_PROPERTIES(TStringListElement) {
   using T = TStringListElement;
-  c.String<nullptr, &T::SetNextValue>("NextValue");
-  c.String<nullptr, &T::SetNextName>("NextName");
-  c.String<nullptr, &T::SetNextNameIsValue>("NextNameIsValue");
-  c.String<nullptr, &T::SetLoadFromFile>("LoadFromFile");
-  c.String<nullptr, &T::SetSaveToFile>("SaveToFile");
+  c.Command<&T::SetNextValue>("NextValue");
+  c.Command<&T::SetNextName>("NextName");
+  c.Command<&T::SetNextNameIsValue>("NextNameIsValue");
+  c.Command<&T::SetLoadFromFile>("LoadFromFile");
+  c.Command<&T::SetSaveToFile>("SaveToFile");
   // A list of texts, given as its lines.
-  c.String<nullptr, &T::SetNextStringListText>("NextStringList");
+  c.Command<&T::SetNextStringListText>("NextStringList");
 }
 
 // ----------------------------------------------------------- TPropertyList
@@ -208,9 +208,9 @@ std::string TPropertyList::Catenation() const {
 
 LESTRA_PROPERTIES(TPropertyList) {
   using T = TPropertyList;
-  c.Object<TElement, nullptr, &T::SetElement>("Element");
-  c.String<&T::Catenation>("Catenation").Stored(false);
-  c.String<&T::Delimiter, &T::SetDelimiter>("Delimiter");
+  c.Command<&T::SetElement>("Element");
+  c.Computed<&T::Catenation>("Catenation");
+  c.Computed<&T::Delimiter, &T::SetDelimiter>("Delimiter", Saving::Saved);
 }
 
 LESTRA_PROPERTIES(TIntegerListElement) {}

@@ -29,9 +29,9 @@ bool TTickElement::Alarm() {
 
 LESTRA_PROPERTIES(TTickElement) {
   using T = TTickElement;
-  c.Integer<&T::Interval, &T::SetInterval>("Interval");
-  c.Boolean<&T::Pause, &T::SetPause>("Pause");
-  c.Boolean<&T::Alarm>("Alarm").Stored(false);
+  c.Computed<&T::Interval, &T::SetInterval>("Interval", Saving::Saved);
+  c.Computed<&T::Pause, &T::SetPause>("Pause", Saving::Saved);
+  c.Computed<&T::Alarm>("Alarm");
 }
 
 // ------------------------------------------------------------ TTimeElement
@@ -106,10 +106,10 @@ bool TTimeElement::Alarm() {
 
 LESTRA_PROPERTIES(TTimeElement) {
   using T = TTimeElement;
-  c.String<&T::IntervalText, &T::SetIntervalText>("Interval");
-  c.Boolean<&T::MultiAlarm, &T::SetMultiAlarm>("MultiAlarm");
-  c.Integer<&T::AlarmCount>("AlarmCount").Stored(false);
-  c.Boolean<&T::Alarm>("Alarm").Stored(false);
+  c.Computed<&T::IntervalText, &T::SetIntervalText>("Interval", Saving::Saved);
+  c.Computed<&T::MultiAlarm, &T::SetMultiAlarm>("MultiAlarm", Saving::Saved);
+  c.Computed<&T::AlarmCount>("AlarmCount");
+  c.Computed<&T::Alarm>("Alarm");
 }
 
 // ---------------------------------------------------------- TMemoryElement
@@ -186,15 +186,15 @@ double TMemoryElement::AvailVirtual() const {
 
 LESTRA_PROPERTIES(TMemoryElement) {
   using T = TMemoryElement;
-  c.Floating<&T::AlocatedMemory>("AlocatedMemory").Stored(false);
-  c.Floating<&T::AvailMemory>("AvailMemory").Stored(false);
-  c.Integer<&T::MemoryLoad>("MemoryLoad").Stored(false);
-  c.Floating<&T::TotalPhys>("TotalPhys").Stored(false);
-  c.Floating<&T::AvailPhys>("AvailPhys").Stored(false);
-  c.Floating<&T::TotalPageFile>("TotalPageFile").Stored(false);
-  c.Floating<&T::AvailPageFile>("AvailPageFile").Stored(false);
-  c.Floating<&T::TotalVirtual>("TotalVirtual").Stored(false);
-  c.Floating<&T::AvailVirtual>("AvailVirtual").Stored(false);
+  c.Computed<&T::AlocatedMemory>("AlocatedMemory");
+  c.Computed<&T::AvailMemory>("AvailMemory");
+  c.Computed<&T::MemoryLoad>("MemoryLoad");
+  c.Computed<&T::TotalPhys>("TotalPhys");
+  c.Computed<&T::AvailPhys>("AvailPhys");
+  c.Computed<&T::TotalPageFile>("TotalPageFile");
+  c.Computed<&T::AvailPageFile>("AvailPageFile");
+  c.Computed<&T::TotalVirtual>("TotalVirtual");
+  c.Computed<&T::AvailVirtual>("AvailVirtual");
 }
 
 }  // namespace lestra::framework

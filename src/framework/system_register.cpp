@@ -81,11 +81,11 @@ std::string TInheritanceModel::ElementClassName() const {
 }
 
 LESTRA_PROPERTIES(TInheritanceModel) {
-  c.Object<TModelItems, &TInheritanceModel::Items>("Items").Stored(false);
-  c.Boolean<&TInheritanceModel::NoItems>("NoItems").Stored(false);
-  c.Object<TInheritanceModel, nullptr, &TInheritanceModel::SetNextItem>("NextItem");
-  c.String<&TInheritanceModel::ElementClassName, &TInheritanceModel::SetElementClassName>(
-      "ElementClassName");
+  c.Computed<&TInheritanceModel::Items>("Items");
+  c.Computed<&TInheritanceModel::NoItems>("NoItems");
+  c.Command<&TInheritanceModel::SetNextItem>("NextItem");
+  c.Computed<&TInheritanceModel::ElementClassName, &TInheritanceModel::SetElementClassName>(
+      "ElementClassName", Saving::Saved);
 }
 
 // -------------------------------------------------- TInheritanceModelEntity
@@ -151,14 +151,14 @@ void TInheritanceModelEntity::SetDeleteActualItem(bool) {
 
 LESTRA_PROPERTIES(TInheritanceModelEntity) {
   using T = TInheritanceModelEntity;
-  c.String<&T::ItemClassName, &T::SetItemClassName>("ItemClassName");
-  c.Object<TInheritanceModel, &T::ActualItem>("ActualItem").Stored(false);
-  c.Integer<&T::Error, &T::SetError>("Error").Stored(false);
-  c.Boolean<&T::IsError>("IsError").Stored(false);
-  c.String<nullptr, &T::SetNewClassName>("NewClassName");
-  c.String<nullptr, &T::SetFindClassName>("FindClassName");
-  c.String<&T::ActualClassName, &T::SetActualClassName>("ActualClassName").Stored(false);
-  c.Boolean<nullptr, &T::SetDeleteActualItem>("DeleteActualItem");
+  c.Computed<&T::ItemClassName, &T::SetItemClassName>("ItemClassName", Saving::Saved);
+  c.Computed<&T::ActualItem>("ActualItem");
+  c.Computed<&T::Error, &T::SetError>("Error", Saving::NotSaved);
+  c.Computed<&T::IsError>("IsError");
+  c.Command<&T::SetNewClassName>("NewClassName");
+  c.Command<&T::SetFindClassName>("FindClassName");
+  c.Computed<&T::ActualClassName, &T::SetActualClassName>("ActualClassName", Saving::NotSaved);
+  c.Command<&T::SetDeleteActualItem>("DeleteActualItem");
 }
 
 // ------------------------------------------------------ class/property models
@@ -170,14 +170,14 @@ TOwnerEntity* TRegisterClassModel::Shell() { return FindOrCreate<TOwnerEntity>("
 
 LESTRA_PROPERTIES(TRegisterClassModel) {
   using T = TRegisterClassModel;
-  c.String<&T::alias, &T::alias>("Alias");
-  c.Integer<&T::imageIndex, &T::imageIndex>("ImageIndex");
-  c.Integer<&T::imageSelectedIndex, &T::imageSelectedIndex>("ImageSelectedIndex");
-  c.String<&T::editor, &T::editor>("Editor");
-  c.String<&T::interpret, &T::interpret>("Interpret");
-  c.String<&T::subClass, &T::subClass>("SubClass");
-  c.Object<TOwnerEntity, &T::PropertyModels>("PropertyModels").Stored(false);
-  c.Object<TOwnerEntity, &T::Shell>("Shell").Stored(false);
+  c.Field<&T::alias>("Alias");
+  c.Field<&T::imageIndex>("ImageIndex");
+  c.Field<&T::imageSelectedIndex>("ImageSelectedIndex");
+  c.Field<&T::editor>("Editor");
+  c.Field<&T::interpret>("Interpret");
+  c.Field<&T::subClass>("SubClass");
+  c.Computed<&T::PropertyModels>("PropertyModels");
+  c.Computed<&T::Shell>("Shell");
 }
 
 TRegisterClassModels::TRegisterClassModels() { itemClass_ = &TRegisterClassModel::StaticClass(); }
@@ -188,20 +188,19 @@ TRegisterClassModel* TRegisterClassModels::ActualClassModel() const {
 }
 
 LESTRA_PROPERTIES(TRegisterClassModels) {
-  c.Object<TRegisterClassModel, &TRegisterClassModels::ActualClassModel>("ActualClassModel")
-      .Stored(false);
+  c.Computed<&TRegisterClassModels::ActualClassModel>("ActualClassModel");
 }
 
 LESTRA_PROPERTIES(TRegisterPropertyModel) {
   using T = TRegisterPropertyModel;
-  c.String<&T::alias, &T::alias>("Alias");
-  c.Integer<&T::imageIndex, &T::imageIndex>("ImageIndex");
-  c.String<&T::editor, &T::editor>("Editor");
+  c.Field<&T::alias>("Alias");
+  c.Field<&T::imageIndex>("ImageIndex");
+  c.Field<&T::editor>("Editor");
 }
 
 LESTRA_PROPERTIES(TPropertyModel) {
-  c.String<&TPropertyModel::alias, &TPropertyModel::alias>("Alias");
-  c.String<&TPropertyModel::value, &TPropertyModel::value>("Value");
+  c.Field<&TPropertyModel::alias>("Alias");
+  c.Field<&TPropertyModel::value>("Value");
 }
 
 // ---------------------------------------------------- element and tool models
@@ -261,21 +260,21 @@ void TElementModel::SetNewImage(std::string_view line) {
 
 LESTRA_PROPERTIES(TElementModel) {
   using T = TElementModel;
-  c.String<&T::elementClassName, &T::elementClassName>("ElementClassName");
-  c.String<&T::attachToPropertyName, &T::attachToPropertyName>("AttachToPropertyName");
-  c.String<&T::alias, &T::alias>("Alias");
-  c.String<&T::comment, &T::comment>("Comment");
-  c.Integer<&T::imageIndex, &T::imageIndex>("ImageIndex");
-  c.Object<TOwnerEntity, &T::ModelProperties>("ModelProperties").Stored(false);
-  c.Object<TOwnerEntity, &T::ModelElements>("ModelElements").Stored(false);
-  c.Object<TOwnerEntity, &T::Images>("Images").Stored(false);
-  c.Boolean<&T::NoModelProperties>("NoModelProperties").Stored(false);
-  c.Boolean<&T::NoModelElements>("NoModelElements").Stored(false);
-  c.Boolean<&T::NoImages>("NoImages").Stored(false);
-  c.Object<TElement, &T::LastPropertyModel>("LastPropertyModel").Stored(false);
-  c.String<nullptr, &T::SetNewPropertyName>("NewPropertyName");
-  c.String<nullptr, &T::SetNewElementName>("NewElementName");
-  c.String<nullptr, &T::SetNewImage>("NewImage");
+  c.Field<&T::elementClassName>("ElementClassName");
+  c.Field<&T::attachToPropertyName>("AttachToPropertyName");
+  c.Field<&T::alias>("Alias");
+  c.Field<&T::comment>("Comment");
+  c.Field<&T::imageIndex>("ImageIndex");
+  c.Computed<&T::ModelProperties>("ModelProperties");
+  c.Computed<&T::ModelElements>("ModelElements");
+  c.Computed<&T::Images>("Images");
+  c.Computed<&T::NoModelProperties>("NoModelProperties");
+  c.Computed<&T::NoModelElements>("NoModelElements");
+  c.Computed<&T::NoImages>("NoImages");
+  c.Computed<&T::LastPropertyModel>("LastPropertyModel");
+  c.Command<&T::SetNewPropertyName>("NewPropertyName");
+  c.Command<&T::SetNewElementName>("NewElementName");
+  c.Command<&T::SetNewImage>("NewImage");
 }
 
 TOwnerEntity* TToolModel::ModelTools() { return FindOrCreate<TOwnerEntity>("TOOLS"); }
@@ -288,11 +287,11 @@ void TToolModel::SetNewToolName(std::string_view name) {
 
 LESTRA_PROPERTIES(TToolModel) {
   using T = TToolModel;
-  c.Boolean<&T::dynamicTool, &T::dynamicTool>("DynamicTool");
-  c.Object<TOwnerEntity, &T::ModelTools>("ModelTools").Stored(false);
-  c.Boolean<&T::NoModelTools>("NoModelTools").Stored(false);
-  c.Object<TElement, &T::LastToolModel>("LastToolModel").Stored(false);
-  c.String<nullptr, &T::SetNewToolName>("NewToolName");
+  c.Field<&T::dynamicTool>("DynamicTool");
+  c.Computed<&T::ModelTools>("ModelTools");
+  c.Computed<&T::NoModelTools>("NoModelTools");
+  c.Computed<&T::LastToolModel>("LastToolModel");
+  c.Command<&T::SetNewToolName>("NewToolName");
 }
 
 // ---------------------------------------------------------- TSystemRegister
@@ -310,9 +309,9 @@ TRegisterClassModels* TSystemRegister::ClassModels() {
 }
 
 LESTRA_PROPERTIES(TSystemRegister) {
-  c.Object<TOwnerEntity, &TSystemRegister::Images>("Images").Stored(false);
-  c.Object<TOwnerEntity, &TSystemRegister::Cursors>("Cursors").Stored(false);
-  c.Object<TRegisterClassModels, &TSystemRegister::ClassModels>("ClassModels").Stored(false);
+  c.Computed<&TSystemRegister::Images>("Images");
+  c.Computed<&TSystemRegister::Cursors>("Cursors");
+  c.Computed<&TSystemRegister::ClassModels>("ClassModels");
 }
 
 }  // namespace lestra::framework

@@ -13,10 +13,10 @@ LESTRA_PROPERTIES(TTools) {}
 
 LESTRA_PROPERTIES(TProgressMessage) {
   using T = TProgressMessage;
-  c.String<&T::processName, &T::processName>("ProcessName");
-  c.Integer<&T::minProgress, &T::minProgress>("MinProgress");
-  c.Integer<&T::maxProgress, &T::maxProgress>("MaxProgress");
-  c.Integer<&T::progress, &T::progress>("Progress");
+  c.Field<&T::processName>("ProcessName");
+  c.Field<&T::minProgress>("MinProgress");
+  c.Field<&T::maxProgress>("MaxProgress");
+  c.Field<&T::progress>("Progress");
 }
 
 // ---------------------------------------------------------------------- TTool
@@ -181,24 +181,24 @@ void SetBreakWorkOf(TTool& t, bool stop) { t.SetBreakWork(stop); }
 
 LESTRA_PROPERTIES(TTool) {
   using T = TTool;
-  c.Object<TElement, &InputOf, &SetInputOf>("Input").Stored(false);
-  c.Object<TElement, &OutputOf, &SetOutputOf>("Output").Stored(false);
-  c.Boolean<&T::Busy, &T::SetBusy>("Busy").Stored(false);
-  c.Boolean<&T::Idle, &T::SetIdle>("Idle").Stored(false);
-  c.Boolean<&T::InProgress, &T::SetInProgress>("InProgress").Stored(false);
-  c.Boolean<&T::BreakWork, &SetBreakWorkOf>("BreakWork").Stored(false);
-  c.Boolean<&T::DynamicTool, &T::SetDynamicTool>("DynamicTool");
-  c.Object<TToolModel, &T::SelfModel, &T::SetSelfModel>("SelfModel").Stored(false);
-  c.Integer<&T::Error, &T::SetError>("Error").Stored(false);
-  c.Object<TElement, nullptr, &T::SetNextParameter>("NextParameter");
+  c.Computed<&InputOf, &SetInputOf>("Input", Saving::NotSaved);
+  c.Computed<&OutputOf, &SetOutputOf>("Output", Saving::NotSaved);
+  c.Computed<&T::Busy, &T::SetBusy>("Busy", Saving::NotSaved);
+  c.Computed<&T::Idle, &T::SetIdle>("Idle", Saving::NotSaved);
+  c.Computed<&T::InProgress, &T::SetInProgress>("InProgress", Saving::NotSaved);
+  c.Computed<&T::BreakWork, &SetBreakWorkOf>("BreakWork", Saving::NotSaved);
+  c.Computed<&T::DynamicTool, &T::SetDynamicTool>("DynamicTool", Saving::Saved);
+  c.Computed<&T::SelfModel, &T::SetSelfModel>("SelfModel", Saving::NotSaved);
+  c.Computed<&T::Error, &T::SetError>("Error", Saving::NotSaved);
+  c.Command<&T::SetNextParameter>("NextParameter");
 }
 
 LESTRA_PROPERTIES(TResultTool) {
-  c.String<&TResultTool::result, &TResultTool::result>("Result");
+  c.Field<&TResultTool::result>("Result");
 }
 
 LESTRA_PROPERTIES(TBooleanTool) {
-  c.Boolean<&TBooleanTool::result, &TBooleanTool::result>("Result");
+  c.Field<&TBooleanTool::result>("Result");
 }
 
 // ---------------------------------------------------------------- TTechnology
@@ -348,11 +348,11 @@ void SetNewToolByModelOf(TTechnology& t, TToolModel* model) { t.CreateToolByMode
 }  // namespace
 
 LESTRA_PROPERTIES(TTechnology) {
-  c.Object<TTool, &ActiveToolOf, &SetActiveToolOf>("ActiveTool").Stored(false);
-  c.Object<TTool, nullptr, &SetToolToAddOf>("ToolToAdd");
-  c.Object<TTool, nullptr, &SetToolToRemoveOf>("ToolToRemove");
-  c.Object<TTool, nullptr, &SetToolToFreeOf>("ToolToFree");
-  c.Object<TToolModel, nullptr, &SetNewToolByModelOf>("NewToolByModel");
+  c.Computed<&ActiveToolOf, &SetActiveToolOf>("ActiveTool", Saving::NotSaved);
+  c.Command<&SetToolToAddOf>("ToolToAdd");
+  c.Command<&SetToolToRemoveOf>("ToolToRemove");
+  c.Command<&SetToolToFreeOf>("ToolToFree");
+  c.Command<&SetNewToolByModelOf>("NewToolByModel");
 }
 
 // ------------------------------------------------------------- TSeqTechnology
@@ -401,8 +401,8 @@ void TSelectTechnology::DoIt() {
 
 LESTRA_PROPERTIES(TSelectTechnology) {
   using T = TSelectTechnology;
-  c.Object<TTool, &T::ElseTool, &T::SetElseTool>("ElseTool");
-  c.Integer<&T::selIndex, &T::selIndex>("SelIndex");
+  c.Computed<&T::ElseTool, &T::SetElseTool>("ElseTool", Saving::Saved);
+  c.Field<&T::selIndex>("SelIndex");
 }
 
 }  // namespace lestra::framework

@@ -120,16 +120,16 @@ TTypeElement* TTypeElement::CloneValue() const {
 
 LESTRA_PROPERTIES(TTypeElement) {
   using T = TTypeElement;
-  c.Enumeration<&T::Typ>("Typ", TTypeEnum()).Stored(false);
-  c.String<&T::TypeAsString>("TypeAsString").Stored(false);
-  c.Integer<&T::AsByte, &T::SetAsByte>("AsByte").Stored(false);
-  c.Integer<&T::AsInteger, &T::SetAsInteger>("AsInteger").Stored(false);
-  c.Char<&T::AsChar, &T::SetAsChar>("AsChar").Stored(false);
-  c.String<&T::AsString, &T::SetAsString>("AsString").Stored(false);
-  c.Floating<&T::AsFloat, &T::SetAsFloat>("AsFloat").Stored(false);
-  c.Boolean<&T::AsBoolean, &T::SetAsBoolean>("AsBoolean").Stored(false);
-  c.String<&T::AsString, &T::SetAsString>("Text").Stored(false);
-  c.String<&T::UpperName>("UpperName").Stored(false);
+  c.Computed<&T::Typ>("Typ");
+  c.Computed<&T::TypeAsString>("TypeAsString");
+  c.Integer<&T::AsByte, &T::SetAsByte>("AsByte").Stored(false);  // a byte, shown as an integer
+  c.Computed<&T::AsInteger, &T::SetAsInteger>("AsInteger", Saving::NotSaved);
+  c.Computed<&T::AsChar, &T::SetAsChar>("AsChar", Saving::NotSaved);
+  c.Computed<&T::AsString, &T::SetAsString>("AsString", Saving::NotSaved);
+  c.Computed<&T::AsFloat, &T::SetAsFloat>("AsFloat", Saving::NotSaved);
+  c.Computed<&T::AsBoolean, &T::SetAsBoolean>("AsBoolean", Saving::NotSaved);
+  c.Alias<&T::AsString, &T::SetAsString>("Text");
+  c.Computed<&T::UpperName>("UpperName");
 }
 
 // --------------------------------------------------------- TBooleanElement
@@ -146,7 +146,7 @@ void TBooleanElement::CopyValueFrom(const TTypeElement& other) {
 }
 
 LESTRA_PROPERTIES(TBooleanElement) {
-  c.Boolean<&TBooleanElement::AsBoolean, &TBooleanElement::SetAsBoolean>("Value");
+  c.Computed<&TBooleanElement::AsBoolean, &TBooleanElement::SetAsBoolean>("Value", Saving::Saved);
 }
 
 // ------------------------------------------------------------ TCharElement
@@ -269,8 +269,8 @@ void TStringElement::CopyValueFrom(const TTypeElement& other) {
 
 LESTRA_PROPERTIES(TStringElement) {
   using T = TStringElement;
-  c.String<&T::AsString, &T::SetAsString>("Value");
-  c.String<&T::NameIsValue, &T::SetNameIsValue>("NameIsValue").Stored(false);
+  c.Computed<&T::AsString, &T::SetAsString>("Value", Saving::Saved);
+  c.Computed<&T::NameIsValue, &T::SetNameIsValue>("NameIsValue", Saving::NotSaved);
 }
 
 LESTRA_PROPERTIES(TPathElement) {}
@@ -292,7 +292,7 @@ void TIntegerElement::CopyValueFrom(const TTypeElement& other) {
 }
 
 LESTRA_PROPERTIES(TIntegerElement) {
-  c.Integer<&TIntegerElement::AsInteger, &TIntegerElement::SetAsInteger>("Value");
+  c.Computed<&TIntegerElement::AsInteger, &TIntegerElement::SetAsInteger>("Value", Saving::Saved);
 }
 
 // --------------------------------------------------------- TPointerElement

@@ -21,6 +21,10 @@ namespace lestra::framework {
 // The value kinds, numbered 0 to 7 in this order.
 enum class TType : std::int32_t { _Boolean, _Char, _Byte, _Float, _String, _Integer, _Pointer, _Other };
 const EnumInfo& TTypeEnum();
+template <>
+struct EnumTraits<TType> {
+  static const EnumInfo& Info() { return TTypeEnum(); }
+};
 
 class TTypeElement : public TOwnerElement {
   LESTRA_CLASS(TTypeElement, TOwnerElement)

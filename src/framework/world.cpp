@@ -126,20 +126,20 @@ void SetTitle(TWorld& w, std::string v) { w.title = std::move(v); }
 }  // namespace
 
 LESTRA_PROPERTIES(TWorld) {
-  c.Object<TOwnerEntity, &TWorld::ObjectClasses, &TWorld::SetObjectClasses>("ObjectClasses");
-  c.Object<TSystemRegister, &TWorld::SystemRegister, &TWorld::SetSystemRegister>("SystemRegister");
-  c.Object<TObjectModel, &TWorld::ObjectModel, &TWorld::SetObjectModel>("ObjectModel");
-  c.Object<TTechnology, &TWorld::MainTool, &TWorld::SetMainTool>("MainTool");
-  c.Object<TElement, &TWorld::Application>("Application");
-  c.String<&TWorld::ApplicExeName>("ApplicExeName");
-  c.String<&TWorld::ApplicDir>("ApplicDir");
-  c.String<&HelpFile, &SetHelpFile>("ApplicHelpFile");
-  c.String<&Hint, &SetHint>("ApplicHint");
-  c.String<&Title, &SetTitle>("ApplicTitle");
-  c.Boolean<&TWorld::showHint, &TWorld::showHint>("ApplicShowHint");
-  c.Integer<&TWorld::hintColor, &TWorld::hintColor>("ApplicHintColor");
-  c.Integer<&TWorld::hintPause, &TWorld::hintPause>("ApplicHintPause");
-  c.Object<TElement, &TWorld::ApplicMainForm>("ApplicMainForm");
+  c.Computed<&TWorld::ObjectClasses, &TWorld::SetObjectClasses>("ObjectClasses", Saving::Saved);
+  c.Computed<&TWorld::SystemRegister, &TWorld::SetSystemRegister>("SystemRegister", Saving::Saved);
+  c.Computed<&TWorld::ObjectModel, &TWorld::SetObjectModel>("ObjectModel", Saving::Saved);
+  c.Computed<&TWorld::MainTool, &TWorld::SetMainTool>("MainTool", Saving::Saved);
+  c.Computed<&TWorld::Application>("Application");
+  c.Computed<&TWorld::ApplicExeName>("ApplicExeName");
+  c.Computed<&TWorld::ApplicDir>("ApplicDir");
+  c.Computed<&HelpFile, &SetHelpFile>("ApplicHelpFile", Saving::Saved);
+  c.Computed<&Hint, &SetHint>("ApplicHint", Saving::Saved);
+  c.Computed<&Title, &SetTitle>("ApplicTitle", Saving::Saved);
+  c.Field<&TWorld::showHint>("ApplicShowHint");
+  c.Field<&TWorld::hintColor>("ApplicHintColor");
+  c.Field<&TWorld::hintPause>("ApplicHintPause");
+  c.Computed<&TWorld::ApplicMainForm>("ApplicMainForm");
 }
 
 TWorld* World() { return g_world; }

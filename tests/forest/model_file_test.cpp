@@ -164,7 +164,8 @@ TEST_F(ModelFileTest, TwoProcessesSavingTheSameFileLoseNothing) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      for (int i = 0; i < 25; ++i) Save(std::string(1, who) + std::to_string(i), 2);
+      // Appended, not joined with +: a GCC 12 -Wrestrict false alarm in release builds.
+      for (int i = 0; i < 25; ++i) Save(std::string(1, who).append(std::to_string(i)), 2);
       ::_exit(port.messages().empty() ? 0 : 1);
     }
     children.push_back(pid);

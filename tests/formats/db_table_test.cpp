@@ -118,7 +118,9 @@ TEST(ParadoxTable, EditDeleteAndKeyViolation) {
   createKeyed(dir.str(), "PS.DB");
   db::Table t(dir.str(), "PS.DB");
   t.open();
-  for (int id = 1; id <= 300; ++id) appendRow(t, id % 3, id, "p" + std::to_string(id), id * 0.5);
+  // Appended, not joined with +: a GCC 12 -Wrestrict false alarm in release builds.
+  for (int id = 1; id <= 300; ++id)
+    appendRow(t, id % 3, id, std::string("p").append(std::to_string(id)), id * 0.5);
   // Duplicate key refused, nothing written.
   try {
     appendRow(t, 1, 1, "dup", 0);
