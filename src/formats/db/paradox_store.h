@@ -74,6 +74,9 @@ class ParadoxStore final : public RowStore {
     return blocks_[static_cast<std::size_t>(block)].data.data() + kBlockHeaderSize +
            static_cast<std::size_t>(slot) * static_cast<std::size_t>(h_.recordSize);
   }
+  const unsigned char* recordIn(int block, int slot) const {
+    return const_cast<ParadoxStore*>(this)->recordIn(block, slot);
+  }
   Block& block(int b) { return blocks_[static_cast<std::size_t>(b)]; }
   const Block& block(int b) const { return blocks_[static_cast<std::size_t>(b)]; }
   void setCount(int b, int count) {

@@ -54,16 +54,13 @@ bool ParadoxStore::findKeyBytes(const unsigned char* rec, std::size_t except) co
 std::size_t ParadoxStore::keyLowerBound(const unsigned char* rec) const {
   std::size_t n = rowCount();
   if (n == 0) return 0;
-  auto* self = const_cast<ParadoxStore*>(this);
-  int b = chain_.lastWhere([&](int x) {
-    return block(x).count > 0 && compareKeyBytes(self->recordIn(x, 0), rec) < 0;
-  });
+  int b = chain_.lastWhere([&](int x) { return block(x).count > 0 && compareKeyBytes(recordIn(x, 0), rec) < 0; });
   std::size_t pos = 0;
   if (b) {
     int lo = 0, hi = block(b).count;
     while (lo < hi) {
       int mid = lo + (hi - lo) / 2;
-      if (compareKeyBytes(self->recordIn(b, mid), rec) < 0)
+      if (compareKeyBytes(recordIn(b, mid), rec) < 0)
         lo = mid + 1;
       else
         hi = mid;
