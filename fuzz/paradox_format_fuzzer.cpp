@@ -20,10 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned char* block = data + start;
     px::BlockHead head = px::decodeBlockHead(block, h.recordSize, h.recordsPerBlock(), 1, "fuzz.db");
     const lestra::platform::Codec cp;
+    lestra::formats::db::Value value;
     for (int r = 0; r < head.count; ++r)
       for (const auto& f : h.fields)
         (void)px::decodeField(f, block + px::kBlockHeaderSize + static_cast<std::size_t>(r * h.recordSize + f.offset),
-                              cp, "fuzz.db", static_cast<std::size_t>(r), "field");
+                              cp, "fuzz.db", static_cast<std::size_t>(r), "field", value);
   } catch (const lestra::formats::db::EngineError&) {
   }
   return 0;

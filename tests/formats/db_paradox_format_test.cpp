@@ -180,9 +180,9 @@ TEST(ParadoxFormat, FieldsDecodeWhatTheyEncode) {
     px::RawField f{c.type, c.size, px::storageLength(c.type, c.size), 0};
     std::vector<unsigned char> buf(static_cast<std::size_t>(f.length));
     px::encodeField(f, c.value, buf.data(), cp, "T.DB", "F");
-    auto back = px::decodeField(f, buf.data(), cp, "T.DB", 0, "F");
-    ASSERT_TRUE(back.has_value()) << int(c.type);
-    EXPECT_EQ(*back, c.value) << int(c.type);
+    db::Value back;
+    ASSERT_TRUE(px::decodeField(f, buf.data(), cp, "T.DB", 0, "F", back)) << int(c.type);
+    EXPECT_EQ(back, c.value) << int(c.type);
   }
   // A blob longer than the record's leader is refused, naming the field.
   px::RawField memo{px::kMemoBlob, 12, 12, 0};

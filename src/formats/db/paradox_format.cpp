@@ -9,6 +9,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "formats/db/engine_error.h"
 
@@ -345,52 +346,57 @@ void encodeBlockHead(unsigned char* p, const BlockHead& head, int recordSize) {
   putLe16(p + 4, static_cast<std::uint32_t>((head.count - 1) * recordSize));
 }
 
-std::optional<Value> decodeField(const RawField& f, const unsigned char* p, const platform::Codec& cp,
-                                 const std::string& object, std::size_t row, const std::string& fieldName) {
+bool decodeField(const RawField& f, const unsigned char* p, const platform::Codec& cp, const std::string& object,
+                 std::size_t row, const std::string& fieldName, Value& out) {
+  if (!isNull(out)) out = std::monostate{};
+  auto set = [&out](auto&& value) {
+    out = std::forward<decltype(value)>(value);
+    return true;
+  };
   switch (f.type) {
     case kAlpha: {
       std::size_t n = 0;
       while (n < static_cast<std::size_t>(f.length) && p[n]) ++n;
-      if (n == 0) return Value{};
+      if (n == 0) return true;
       bool ascii = cp.asciiTransparent();
       for (std::size_t i = 0; i < n && ascii; ++i) ascii = p[i] < 0x80;
       std::string_view bytes(reinterpret_cast<const char*>(p), n);
-      return Value{ascii ? std::string(bytes) : cp.toUtf8(bytes)};
+      return set(ascii ? std::string(bytes) : cp.toUtf8(bytes));
     }
     case kShort:
-      if (allZero(p, 2)) return Value{};
-      return Value{decodeInt(p, 2)};
+      if (allZero(p, 2)) return true;
+      return set(decodeInt(p, 2));
     case kLong:
     case kAutoInc:
-      if (allZero(p, 4)) return Value{};
-      return Value{decodeInt(p, 4)};
+      if (allZero(p, 4)) return true;
+      return set(decodeInt(p, 4));
     case kDate:
-      if (allZero(p, 4)) return Value{};
-      return Value{dateFromDays(decodeInt(p, 4))};
+      if (allZero(p, 4)) return true;
+      return set(dateFromDays(decodeInt(p, 4)));
     case kTime:
-      if (allZero(p, 4)) return Value{};
-      return Value{TimeOfDay{static_cast<int>(decodeInt(p, 4))}};
+      if (allZero(p, 4)) return true;
+      return set(TimeOfDay{static_cast<int>(decodeInt(p, 4))});
     case kNumber:
     case kCurrency:
-      if (allZero(p, 8)) return Value{};
-      return Value{decodeDouble(p)};
+      if (allZero(p, 8)) return true;
+      return set(decodeDouble(p));
     case kTimestamp: {
-      if (allZero(p, 8)) return Value{};
+      if (allZero(p, 8)) return true;
       double ms = decodeDouble(p);
-      if (!std::isfinite(ms) || std::fabs(ms) > 4e14) return Value{};
+      if (!std::isfinite(ms) || std::fabs(ms) > 4e14) return true;
       auto total = static_cast<std::int64_t>(std::floor(ms));
       std::int64_t days = total / kMsPerDay, rest = total % kMsPerDay;
       if (rest < 0) {
         rest += kMsPerDay;
         --days;
       }
-      return Value{DateTime{dateFromDays(days), TimeOfDay{static_cast<int>(rest)}}};
+      return set(DateTime{dateFromDays(days), TimeOfDay{static_cast<int>(rest)}});
     }
     case kLogical:
-      if (p[0] == 0) return Value{};
-      return Value{(p[0] & 0x7F) != 0};
+      if (p[0] == 0) return true;
+      return set((p[0] & 0x7F) != 0);
     case kBcd: {
-      if (p[0] == 0) return Value{};
+      if (p[0] == 0) return true;
       // Digits per nibble after a sign/scale byte: pxlib decodes them. pxlib
       // leaks its buffer when the scale disagrees with the field, so that is
       // checked first.
@@ -400,34 +406,34 @@ std::optional<Value> decodeField(const RawField& f, const unsigned char* p, cons
       char* text = nullptr;
       unsigned char copy[17];
       std::memcpy(copy, p, 17);
-      if (PX_get_data_bcd(doc, copy, f.infoSize, &text) <= 0 || !text) return Value{};
+      if (PX_get_data_bcd(doc, copy, f.infoSize, &text) <= 0 || !text) return true;
       std::string s(text);
       doc->free(doc, text);
       for (char& c : s)
         if (c == ',') c = '.';
-      if (auto d = parseFloat(s)) return Value{*d};
-      return Value{};
+      if (auto d = parseFloat(s)) return set(*d);
+      return true;
     }
     case kBytes:
-      if (allZero(p, static_cast<std::size_t>(f.length))) return Value{};
-      return Value{Bytes{std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(f.length))}};
+      if (allZero(p, static_cast<std::size_t>(f.length))) return true;
+      return set(Bytes{std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(f.length))});
     default:
       break;
   }
-  if (!isBlobType(f.type)) return Value{};
+  if (!isBlobType(f.type)) return true;
   int leader = f.length - 10;
   std::uint32_t size = le32(p + leader + 4);
   std::int64_t blobSize = f.type == kGraphic ? static_cast<std::int64_t>(size) - 8 : size;
-  if (size == 0 || blobSize <= 0) return Value{};
-  if (size > static_cast<std::uint32_t>(leader)) return std::nullopt;
+  if (size == 0 || blobSize <= 0) return true;
+  if (size > static_cast<std::uint32_t>(leader)) return false;
   std::string bytes(reinterpret_cast<const char*>(p), size);
   if (f.type == kMemoBlob || f.type == kFmtMemoBlob) {
     // Memo text ends at a NUL when the writer padded it.
     auto nul = bytes.find('\0');
     if (nul != std::string::npos) bytes.resize(nul);
-    return Value{cp.toUtf8(bytes)};
+    return set(cp.toUtf8(bytes));
   }
-  return Value{Bytes{std::move(bytes)}};
+  return set(Bytes{std::move(bytes)});
 }
 
 void encodeField(const RawField& f, const Value& v, unsigned char* p, const platform::Codec& cp,

@@ -5,7 +5,6 @@
 // its own. Malformed input gives an EngineError (Corrupt) naming the object.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <string>
@@ -130,12 +129,12 @@ BlockHead decodeBlockHead(const unsigned char* p, int recordSize, int recordsPer
                           const std::string& object);
 void encodeBlockHead(unsigned char* p, const BlockHead& head, int recordSize);
 
-// Record fields. Text converts through the table's code page; blob fields here
-// only when their value fits the record's leader (decodeField returns
-// std::nullopt for a blob stored in the memo file).
-// Errors name the object, the row (counted from 0) and the field.
-std::optional<Value> decodeField(const RawField& f, const unsigned char* p, const platform::Codec& cp,
-                                 const std::string& object, std::size_t row, const std::string& fieldName);
+// Record fields. Text converts through the table's code page; a blob field
+// only when its value fits the record's leader: decodeField returns false for
+// a blob stored in the memo file. Errors name the object, the row (counted
+// from 0) and the field.
+bool decodeField(const RawField& f, const unsigned char* p, const platform::Codec& cp, const std::string& object,
+                 std::size_t row, const std::string& fieldName, Value& out);
 // Writes a coerced value; InvalidValue or NotSupported naming the field when it does not fit.
 void encodeField(const RawField& f, const Value& v, unsigned char* p, const platform::Codec& cp,
                  const std::string& object, const std::string& fieldName);

@@ -64,7 +64,7 @@ void ParadoxStore::addIndex(const IndexDef& index) {
   // Lay the rows out afresh in key order.
   blocks_.assign(1, Block{});
   chain_.clear();
-  blockOfId_.clear();
+  forgetIds();
   located_ = {};
   fileBlocks_ = firstBlock_ = lastBlock_ = 0;
   for (const auto& r : rows) {
@@ -82,7 +82,6 @@ void ParadoxStore::addIndex(const IndexDef& index) {
     int slot = block(lastBlock_).count;
     std::memcpy(recordIn(lastBlock_, slot), r.rec.data(), r.rec.size());
     block(lastBlock_).ids.push_back(r.id);
-    blockOfId_[r.id] = lastBlock_;
     setCount(lastBlock_, slot + 1);
   }
   rewriteFile();

@@ -152,10 +152,8 @@ void ParadoxStore::loadBlocks(std::uint64_t fileSize) {
     blk.next = head.next;
     blk.inChain = true;
     if (b > fileBlocks_) fileBlocks_ = b;
-    for (int s = 0; s < head.count; ++s) {
-      blk.ids.push_back(nextId_);
-      blockOfId_.emplace(nextId_++, b);
-    }
+    blk.ids.resize(static_cast<std::size_t>(head.count));
+    for (auto& id : blk.ids) id = nextId_++;
     chain_.insertAfter(lastBlock_, b, head.count);
     if (firstBlock_ == 0) firstBlock_ = b;
     lastBlock_ = b;
@@ -165,7 +163,7 @@ void ParadoxStore::loadBlocks(std::uint64_t fileSize) {
   blocks_.resize(static_cast<std::size_t>(fileBlocks_) + 1);
 }
 
-ParadoxStore::Slot ParadoxStore::locate(std::size_t row) const {
+ParadoxStore::Slot ParadoxStore::locateAnew(std::size_t row) const {
   BlockChain::Place& at = located_;
   if (at.block && row >= at.first) {
     std::size_t count = static_cast<std::size_t>(block(at.block).count);
@@ -188,6 +186,11 @@ std::uint64_t ParadoxStore::rowId(std::size_t row) const {
 }
 
 std::optional<std::size_t> ParadoxStore::rowOfId(std::uint64_t id) const {
+  if (!idsMapped_) {
+    for (int b = firstBlock_; b; b = block(b).next)
+      for (std::uint64_t i : block(b).ids) blockOfId_[i] = b;
+    idsMapped_ = true;
+  }
   auto it = blockOfId_.find(id);
   if (it == blockOfId_.end()) return std::nullopt;
   const auto& ids = block(it->second).ids;
@@ -199,8 +202,8 @@ std::optional<std::size_t> ParadoxStore::rowOfId(std::uint64_t id) const {
 Value ParadoxStore::read(std::size_t row, std::size_t field) const {
   const RawField& f = h_.fields[field];
   const unsigned char* p = record(row) + f.offset;
-  auto v = decodeField(f, p, cp_, name_, row, defs_[field].name);
-  if (v) return std::move(*v);
+  Value v;
+  if (decodeField(f, p, cp_, name_, row, defs_[field].name, v)) return v;
   return decodeBlob(field, p);
 }
 

@@ -64,7 +64,13 @@ class ParadoxStore final : public RowStore {
     int slot;
   };
   // The block and slot of a row; sequential reads step along the chain.
-  Slot locate(std::size_t row) const;
+  Slot locate(std::size_t row) const {
+    if (located_.block && row >= located_.first &&
+        row - located_.first < static_cast<std::size_t>(block(located_.block).count))
+      return {located_.block, static_cast<int>(row - located_.first)};
+    return locateAnew(row);
+  }
+  Slot locateAnew(std::size_t row) const;
   const unsigned char* record(std::size_t row) const {
     Slot s = locate(row);
     return blocks_[static_cast<std::size_t>(s.block)].data.data() + kBlockHeaderSize +
@@ -124,7 +130,17 @@ class ParadoxStore final : public RowStore {
   std::size_t keyLength_ = 0;
   std::vector<Block> blocks_;  // by block number; 0 unused
   BlockChain chain_;           // the blocks in chain order with their counts
-  std::unordered_map<std::uint64_t, int> blockOfId_;
+  // The block of each row id: made on the first lookup by id (a scan needs
+  // none), then kept up to date by the writes.
+  mutable std::unordered_map<std::uint64_t, int> blockOfId_;
+  mutable bool idsMapped_ = false;
+  void noteBlockOf(std::uint64_t id, int b) {
+    if (idsMapped_) blockOfId_[id] = b;
+  }
+  void forgetIds() {
+    blockOfId_.clear();
+    idsMapped_ = false;
+  }
   mutable BlockChain::Place located_;  // the block of the last row looked up
   std::uint64_t nextId_ = 1;
   int fileBlocks_ = 0;

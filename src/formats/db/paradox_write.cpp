@@ -132,7 +132,7 @@ std::size_t ParadoxStore::place(std::size_t pos, const std::string& rec, std::ui
     std::memcpy(recordIn(b, slot), rec.data(), rec.size());
     auto& ids = block(b).ids;
     ids.insert(ids.begin() + slot, id);
-    blockOfId_[id] = b;
+    noteBlockOf(id, b);
   };
   std::size_t n = rowCount();
   if (n == 0 || (pos == n && block(lastBlock_).count >= recsPerBlock_)) {
@@ -193,7 +193,7 @@ std::size_t ParadoxStore::place(std::size_t pos, const std::string& rec, std::ui
   std::memset(recordIn(b, half), 0, static_cast<std::size_t>(moved) * static_cast<std::size_t>(h_.recordSize));
   nb.ids.assign(full.ids.begin() + half, full.ids.end());
   full.ids.resize(static_cast<std::size_t>(half));
-  for (std::uint64_t m : nb.ids) blockOfId_[m] = nbNum;
+  for (std::uint64_t m : nb.ids) noteBlockOf(m, nbNum);
   nb.count = moved;
   nb.inChain = true;
   nb.prev = b;
@@ -301,7 +301,7 @@ void ParadoxStore::remove(std::size_t row) {
   Block& blk = block(b);
   std::memmove(recordIn(b, s), recordIn(b, s + 1),
                static_cast<std::size_t>(blk.count - s - 1) * static_cast<std::size_t>(h_.recordSize));
-  blockOfId_.erase(blk.ids[static_cast<std::size_t>(s)]);
+  if (idsMapped_) blockOfId_.erase(blk.ids[static_cast<std::size_t>(s)]);
   blk.ids.erase(blk.ids.begin() + s);
   setCount(b, blk.count - 1);
   std::memset(recordIn(b, blk.count), 0, static_cast<std::size_t>(h_.recordSize));
@@ -351,7 +351,7 @@ void ParadoxStore::releaseBlock(int b) {
     if (moved.prev) writeBlockHeader(moved.prev);
     if (moved.next) writeBlockHeader(moved.next);
     chain_.renumber(last, b);
-    for (std::uint64_t id : moved.ids) blockOfId_[id] = b;
+    for (std::uint64_t id : moved.ids) noteBlockOf(id, b);
   }
   --fileBlocks_;
   blocks_.resize(static_cast<std::size_t>(fileBlocks_) + 1);
@@ -364,7 +364,7 @@ void ParadoxStore::empty() {
   checkWritable();
   ++version_;
   chain_.clear();
-  blockOfId_.clear();
+  forgetIds();
   located_ = {};
   blocks_.assign(1, Block{});
   fileBlocks_ = firstBlock_ = lastBlock_ = 0;
