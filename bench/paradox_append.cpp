@@ -1,15 +1,21 @@
 // Appending 100 000 rows of 10 fields to a Paradox table through the table
 // layer (every post in the operating system's file when it returns) beside a
 // bare pxlib program appending the same rows with the same per-record flush,
-// and reading the rows back through the layer.
+// and reading the rows back through the layer. Keyed tables (as the Vorg
+// tables are) take the same rows with keys in order and shuffled, beside the
+// same rows appended to an unkeyed table: block splits and the primary index
+// written at close are in the keyed figures.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <paradox.h>
@@ -74,6 +80,52 @@ void appendThroughLayer(benchmark::State& state) {
     t.close();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+enum class KeyOrder { Unkeyed, InOrder, Shuffled };
+
+// The same rows in every order: ID 0 .. n-1, the other fields from the ID.
+void appendKeyed(benchmark::State& state, KeyOrder order) {
+  const int rows = static_cast<int>(state.range(0));
+  std::vector<int> ids(static_cast<std::size_t>(rows));
+  for (int i = 0; i < rows; ++i) ids[static_cast<std::size_t>(i)] = i;
+  if (order == KeyOrder::Shuffled) std::shuffle(ids.begin(), ids.end(), std::mt19937(11));
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      db::Table t(benchDir().string(), "KEYED.DB");
+      defineFields(t);
+      t.createTable();
+      if (order != KeyOrder::Unkeyed) {
+        t.setExclusive(true);
+        t.open();
+        t.addIndex("", "ID", true);
+        t.close();
+        t.setExclusive(false);
+      }
+    }
+    db::Table t(benchDir().string(), "KEYED.DB");
+    t.open();
+    db::Field* f[10];
+    for (std::size_t i = 0; i < 10; ++i) f[i] = &t.field(i);
+    state.ResumeTiming();
+    for (int r : ids) {
+      t.append();
+      f[0]->setAsInteger(r);
+      f[1]->setAsString("oddeleni");
+      f[2]->setAsString("dilec");
+      f[3]->setAsString("porost");
+      f[4]->setAsFloat(r * 0.01);
+      f[5]->setAsFloat(r * 1.5);
+      f[6]->setAsFloat(25.5);
+      f[7]->setAsInteger(r % 150);
+      f[8]->setAsDate({2026, 1 + r % 12, 1 + r % 28});
+      f[9]->setAsBoolean(r % 2 == 0);
+      t.post();
+    }
+    t.close();  // the primary index is written here
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
 }
 
 void noError(pxdoc_t*, int, const char*, void*) {}
@@ -169,6 +221,12 @@ void readBackThroughLayer(benchmark::State& state) {
 BENCHMARK(appendBarePxlib)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(appendThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(readBackThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(appendKeyed, unkeyed, KeyOrder::Unkeyed)
+    ->Arg(10000)->Arg(90000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(appendKeyed, keyed_in_order, KeyOrder::InOrder)
+    ->Arg(10000)->Arg(90000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(appendKeyed, keyed_shuffled, KeyOrder::Shuffled)
+    ->Arg(10000)->Arg(90000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // lestra table dump PATH / lestra table schema PATH: a look into a Paradox or
 // dBASE table. The table is opened read-only, so the source is never written.
+#include <cmath>
 #include <iostream>
 #include <string>
+#include <variant>
 
 #include "cli/command_registry.h"
 #include "formats/db/session.h"
@@ -29,6 +31,20 @@ bool isBinary(db::FieldType t) {
          t == db::FieldType::Bytes;
 }
 
+// Why a stored value cannot be printed as what it is (a number that is not
+// finite, a date or a time outside the calendar or the day); empty when it can.
+std::string unprintable(const db::Value& v) {
+  auto badDate = [](const db::Date& d) { return d.year < 1 || d.year > 9999 || !db::isValidDate(d); };
+  auto badTime = [](const db::TimeOfDay& t) { return t.milliseconds < 0 || t.milliseconds >= 86400000; };
+  if (const auto* d = std::get_if<double>(&v); d && !std::isfinite(*d))
+    return std::isnan(*d) ? "not a number" : (*d > 0 ? "infinity" : "minus infinity");
+  if (const auto* d = std::get_if<db::Date>(&v); d && badDate(*d)) return "a date out of range";
+  if (const auto* t = std::get_if<db::TimeOfDay>(&v); t && badTime(*t)) return "a time out of range";
+  if (const auto* t = std::get_if<db::DateTime>(&v); t && (badDate(t->date) || badTime(t->time)))
+    return "a date and time out of range";
+  return {};
+}
+
 void openTable(db::Table& table, const std::string& path) {
   table.setTableName(path);
   table.setReadOnly(true);
@@ -42,17 +58,31 @@ int dump(const std::string& path) {
   std::string line;
   for (std::size_t i = 0; i < defs.size(); ++i) line += (i ? "," : "") + csvField(defs[i].name);
   std::cout << line << "\r\n";
+  // A value that cannot be shown is printed empty, never as a valid-looking
+  // one, with a warning; the other values and rows are still worth having, so
+  // the dump goes on and succeeds.
+  std::size_t row = 0;
+  std::string warnings;
   for (table.first(); !table.eof(); table.next()) {
+    ++row;
     line.clear();
+    warnings.clear();
     for (std::size_t i = 0; i < defs.size(); ++i) {
       if (i) line += ',';
       db::Field& f = table.field(i);
-      if (isBinary(defs[i].type) && !f.isNull())
+      if (std::string why = unprintable(f.value()); !why.empty()) {
+        warnings += "lestra: warning: " + path + ": row " + std::to_string(row) + ", field " + defs[i].name +
+                    ": the stored value is " + why + "; printed empty\n";
+      } else if (isBinary(defs[i].type) && !f.isNull())
         line += "(" + std::to_string(f.asString().size()) + " bytes)";
       else
         line += csvField(f.asString());
     }
     std::cout << line << "\r\n";
+    if (!warnings.empty()) {
+      std::cout.flush();  // each warning after the row it is about
+      std::cerr << warnings;
+    }
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 // Single-byte code pages of the stored forms, converted to and from the UTF-8
 // used inside the program.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,31 @@ std::string toUtf8(std::string_view bytes, CodePage cp);
 // "?"; an invalid UTF-8 sequence becomes "?" for each byte it spans. With
 // blankSeparators, "@" and "&" become a blank (exchange-file fields never hold them).
 std::string fromUtf8(std::string_view utf8, CodePage cp, bool blankSeparators = false);
+
+// Any code page by number, converted to and from UTF-8: the built-in tables
+// above for their pages, iconv for every other page the C library knows
+// (866, 1251, multi-byte pages, ...). Copies share one converter.
+class Codec {
+ public:
+  Codec(CodePage cp = CodePage::Windows1250);  // NOLINT: a built-in page is a codec
+  // std::nullopt when neither the built-in tables nor iconv know the page.
+  static std::optional<Codec> forNumber(int number);
+
+  int number() const { return number_; }
+  // Whether printable ASCII bytes stand for themselves (text may skip conversion).
+  bool asciiTransparent() const { return asciiTransparent_; }
+  // A byte without a character becomes "?".
+  std::string toUtf8(std::string_view bytes) const;
+  // A character without bytes in the page, or invalid UTF-8, becomes "?".
+  std::string fromUtf8(std::string_view utf8) const;
+
+ private:
+  struct Iconv;
+  std::optional<CodePage> builtin_;
+  int number_ = 0;
+  bool asciiTransparent_ = true;
+  std::shared_ptr<Iconv> iconv_;
+};
 
 // Number of characters (code points) in a UTF-8 text; invalid bytes count one each.
 std::size_t utf8Length(std::string_view utf8);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,5 +74,58 @@ TEST(TableCommand, ProtectedTableNeedsItsPassword) {
   auto ok = Lestra("table dump --password jw " + file);
   EXPECT_EQ(ok.status, 0) << ok.out;
   EXPECT_EQ(ok.out, "NAZEV\r\ntajne\r\n");
+  std::filesystem::remove_all(dir);
+}
+
+// Numbers that are not finite and dates and times outside the calendar are
+// printed empty with a warning naming table, row and field; the dump goes on.
+TEST(TableCommand, UnprintableStoredValuesArePrintedEmptyWithAWarning) {
+  std::string dir = std::filesystem::temp_directory_path() / ("lestra-cli-nan-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string file = dir + "/HODNOTY.DB";
+  pxdoc_t* doc = PX_new();
+  auto* f = static_cast<pxfield_t*>(std::calloc(3, sizeof(pxfield_t)));
+  const struct { const char* name; char type; int len; } layout[3] = {
+      {"CISLO", pxfNumber, 8}, {"DATUM", pxfDate, 4}, {"CAS", pxfTime, 4}};
+  for (int i = 0; i < 3; ++i) {
+    f[i].px_fname = strdup(layout[i].name);
+    f[i].px_ftype = layout[i].type;
+    f[i].px_flen = layout[i].len;
+  }
+  ASSERT_EQ(PX_create_file(doc, f, 3, file.c_str(), pxfFileTypNonIndexDB), 0);
+  struct Row { double number; long date; long time; };
+  const Row rows[] = {
+      {1.5, PX_GregorianToSdn(2026, 1, 1) - 1721425, 3600000},
+      {HUGE_VAL, -2147483000L, -1},
+      {-HUGE_VAL, 2147483000L, 86400000},
+      {std::nan(""), PX_GregorianToSdn(2026, 1, 2) - 1721425, 1000},
+  };
+  for (const Row& r : rows) {
+    char rec[16] = {};
+    // Stored big-endian, the sign bit set for positive values and every bit
+    // inverted for negative ones (pxlib itself does not store a NaN).
+    std::uint64_t bits;
+    std::memcpy(&bits, &r.number, 8);
+    bits = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+    for (int i = 0; i < 8; ++i) rec[i] = static_cast<char>(bits >> (56 - 8 * i));
+    PX_put_data_long(doc, rec + 8, 4, static_cast<int>(r.date));
+    PX_put_data_long(doc, rec + 12, 4, static_cast<int>(r.time));
+    PX_put_record(doc, rec);
+  }
+  PX_delete(doc);
+  std::string command = std::string(LESTRA_EXE) + " --decimal-separator . table dump " + file + " </dev/null";
+  auto out = Shell(command + " 2>/dev/null");
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.out, "CISLO,DATUM,CAS\r\n1.5,1.1.2026,01:00:00\r\n,,\r\n,,\r\n,2.1.2026,00:00:01\r\n");
+  auto err = Shell(command + " 2>&1 >/dev/null");
+  for (const char* warning :
+       {": row 2, field CISLO: the stored value is infinity; printed empty",
+        ": row 2, field DATUM: the stored value is a date out of range; printed empty",
+        ": row 2, field CAS: the stored value is a time out of range; printed empty",
+        ": row 3, field CISLO: the stored value is minus infinity; printed empty",
+        ": row 3, field DATUM: the stored value is a date out of range; printed empty",
+        ": row 3, field CAS: the stored value is a time out of range; printed empty",
+        ": row 4, field CISLO: the stored value is not a number; printed empty"})
+    EXPECT_NE(err.out.find(file + warning), std::string::npos) << warning << "\n" << err.out;
   std::filesystem::remove_all(dir);
 }

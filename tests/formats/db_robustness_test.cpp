@@ -122,6 +122,19 @@ TEST(ParadoxRobustness, BrokenMemoFileGivesAnError) {
   }
 }
 
+TEST(ParadoxRobustness, MemoFileThatIsADirectoryIsNamed) {
+  dbtest::TempDir dir;
+  writeBytes(dir.path() / "biolife.db", fixture("biolife.db"));
+  fs::create_directory(dir.path() / "biolife.mb");
+  try {
+    readAll(dir.path() / "biolife.db");
+    ADD_FAILURE() << "a directory read as a memo file";
+  } catch (const db::EngineError& e) {
+    std::string what = e.what();
+    EXPECT_NE(what.find((dir.path() / "biolife.mb").string() + " is not a regular file"), std::string::npos) << what;
+  }
+}
+
 // Random byte changes in real tables: each read either works or reports an
 // engine error (the sanitizers catch anything else).
 TEST(ParadoxRobustness, RandomlyDamagedTablesNeverCrash) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <set>
@@ -111,6 +112,53 @@ TEST(ParadoxTable, KeyedTableKeepsKeyOrderAndAValidPrimaryIndex) {
   EXPECT_EQ(keys(t), inserted);
   t.close();
   EXPECT_EQ(keysThroughPxlibIndex(dir.path() / "DREVINA.DB", dir.path() / "DREVINA.PX"), inserted);
+}
+
+// Many blocks split, emptied and moved: rows stay in key order, bookmarks
+// keep naming their rows, and the index file matches.
+TEST(ParadoxTable, ShuffledInsertsDeletesAndKeyMovesKeepOrderAndBookmarks) {
+  dbtest::TempDir dir;
+  createKeyed(dir.str(), "ZASOBA.DB");
+  std::vector<int> ids(4000);
+  for (int i = 0; i < 4000; ++i) ids[static_cast<std::size_t>(i)] = i * 2;
+  std::shuffle(ids.begin(), ids.end(), std::mt19937(3));
+  std::set<std::pair<int, int>> expected;
+  db::Table t(dir.str(), "ZASOBA.DB");
+  t.open();
+  for (int id : ids) {
+    appendRow(t, 1, id, "x", id);
+    expected.insert({1, id});
+  }
+  ASSERT_TRUE(t.findKey({std::int64_t{1}, std::int64_t{4000}}));
+  db::Bookmark mark = t.bookmark();
+  // Delete a run of keys (emptied blocks leave the file) and every seventh one.
+  for (int id = 1000; id < 3000; id += 2) {
+    ASSERT_TRUE(t.findKey({std::int64_t{1}, std::int64_t{id}}));
+    t.remove();
+    expected.erase({1, id});
+  }
+  for (int id = 6000; id < 8000; id += 14) {
+    ASSERT_TRUE(t.findKey({std::int64_t{1}, std::int64_t{id}}));
+    t.remove();
+    expected.erase({1, id});
+  }
+  // Keys that move: odd keys from the deleted run and a second VAZBA.
+  for (int id = 7002; id < 7400; id += 4) {
+    if (!t.findKey({std::int64_t{1}, std::int64_t{id}})) continue;
+    t.edit();
+    t.fieldByName("VAZBA").setAsInteger(id % 8 == 2 ? 0 : 2);
+    t.fieldByName("ID").setAsInteger(id % 8 == 2 ? 1001 + id - 7002 : id);
+    t.post();
+    expected.erase({1, id});
+    expected.insert(id % 8 == 2 ? std::pair{0, 1001 + id - 7002} : std::pair{2, id});
+  }
+  std::vector<std::pair<int, int>> want(expected.begin(), expected.end());
+  EXPECT_EQ(keys(t), want);
+  ASSERT_TRUE(t.bookmarkValid(mark));
+  t.gotoBookmark(mark);
+  EXPECT_EQ(t.fieldByName("ID").asInteger(), 4000);
+  t.close();
+  EXPECT_EQ(keysThroughPxlibIndex(dir.path() / "ZASOBA.DB", dir.path() / "ZASOBA.PX"), want);
 }
 
 TEST(ParadoxTable, EditDeleteAndKeyViolation) {

@@ -1,9 +1,16 @@
 #pragma once
-// Paradox .DB tables. pxlib creates table and index headers and converts BCD
-// values; this layer validates every file before use, reads the data blocks
-// and memo blocks itself, keeps the records of a keyed table in key order
-// across the data blocks, writes every post straight to the operating system
-// (pwrite) and rewrites the primary index (.PX) at close and at sync.
+// Paradox .DB tables. pxlib lays out new table and index headers and converts
+// BCD values; this layer sets its own header entries, validates every file
+// before use, reads the data blocks and memo blocks itself, keeps the records
+// of a keyed table in key order across the data blocks, writes every post
+// straight to the operating system (pwrite) and rewrites the primary index
+// (.PX) at close and at sync. Text is in the code page the table declares
+// (any page iconv knows), else in the session's default page.
+//
+// Files: paradox_format (byte layout: header, fields, block heads, index
+// blocks), paradox_chain (blocks in chain order), paradox_store (open, read,
+// memo blobs), paradox_write (posts, block splits), paradox_index (primary key
+// and .PX), paradox_create (new tables), paradox_pxlib (what pxlib provides).
 //
 // Key order is the order of the stored bytes (numbers are stored so that their
 // bytes sort like their values; text sorts by its code-page bytes, which is the

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# fuzz/run_paradox_format.sh [SECONDS] — builds the fuzz targets with clang
+# (libFuzzer, ASan, UBSan) into build/fuzz and fuzzes the byte-level Paradox
+# functions (header, block head, record fields), seeded with the shared
+# Paradox fixtures. Findings land in build/fuzz/findings.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-1800}
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DLESTRA_FUZZ=ON \
+  -DLESTRA_SANITIZE=ON -DLESTRA_BUILD_TESTS=OFF -DLESTRA_BUILD_BENCH=OFF >/dev/null
+cmake --build build/fuzz -j "${LESTRA_JOBS:-2}" --target paradox_format_fuzzer
+corpus=build/fuzz/corpus-paradox-format
+mkdir -p "$corpus" build/fuzz/findings
+for f in ../shared/fixtures/paradox/*.db ../shared/fixtures/paradox/*.DB; do
+  [ -f "$f" ] && head -c 65536 "$f" > "$corpus/$(basename "$f")"
+done
+ASAN_OPTIONS=detect_leaks=1 build/fuzz/fuzz/paradox_format_fuzzer "$corpus" \
+  -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+  -artifact_prefix=build/fuzz/findings/ -print_final_stats=1
