@@ -12,6 +12,7 @@
 #include "formats/db/paradox_pxlib.h"
 #include "formats/db/paradox_table.h"
 #include "formats/db/session.h"
+#include "platform/codepage.h"
 #include "platform/file_system.h"
 
 namespace lestra::formats::db {
@@ -213,10 +214,7 @@ fs::path ParadoxStore::siblingPath(const char* upperExt) const {
   // New companion files follow the letter case of the table's extension.
   std::string ext = path_.extension().string();
   bool lower = !ext.empty() && ext[1] >= 'a' && ext[1] <= 'z';
-  std::string e = upperExt;
-  if (lower)
-    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return path_.parent_path() / (stem + e);
+  return path_.parent_path() / (stem + (lower ? platform::utf8Lower(upperExt) : std::string(upperExt)));
 }
 
 void ParadoxStore::openBlobFile() const {
