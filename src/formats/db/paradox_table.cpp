@@ -1238,6 +1238,16 @@ void ParadoxStore::rewriteFile() {
   savedAutoInc_ = autoInc_;
 }
 
+// pxlib writes addresses of its own memory (and the time of creation) into a
+// new header: they are zeroed, so the same layout gives the same bytes.
+bool clearVolatileHeaderBytes(int fd, int fieldCount, bool dataFile) {
+  const std::size_t pointers = 4 + (dataFile ? static_cast<std::size_t>(fieldCount) * 4 : 0);
+  const std::vector<unsigned char> zeros(pointers + 8, 0);
+  const off_t fieldInfo = dataFile ? 0x78 : 0x58;
+  return ::pwrite(fd, zeros.data(), 8, 0x30) == 8 && (!dataFile || ::pwrite(fd, zeros.data(), 4, 0x60) == 4) &&
+         ::pwrite(fd, zeros.data(), pointers, fieldInfo + 2 * fieldCount) == static_cast<ssize_t>(pointers);
+}
+
 // The primary index: one entry per data block (key of its first record, block
 // number, record count); upper levels likewise point to index blocks; the root
 // is block 1.
@@ -1328,6 +1338,7 @@ void ParadoxStore::writePrimaryIndex() {
     throw EngineError(EngineErrorCode::Io, target.string(), why);
   };
   if (!ok) fail("pxlib cannot create the index: " + pxLastError);
+  if (!clearVolatileHeaderBytes(fd, h_.keyFields, false)) fail(std::strerror(errno));
   if (h_.encryption) {
     // pxlib keeps the key of an index header only in memory: it goes where an
     // index header holds it.
@@ -1473,6 +1484,7 @@ void createParadoxTable(const fs::path& file, const std::vector<FieldDef>& defs,
     for (std::size_t k = 0; k < defs.size(); ++k) std::free(fields[k].px_fname);
     std::free(fields);
   }
+  ok = ok && std::fflush(fp) == 0 && clearVolatileHeaderBytes(::fileno(fp), static_cast<int>(defs.size()), true);
   bool synced = ::fsync(::fileno(fp)) == 0;
   std::fclose(fp);
   if (!ok || !synced) {
