@@ -235,23 +235,33 @@ TEST_F(Vorg98Robustness, KilledCreateLeavesNothingARetryRefuses) {
   }
 }
 
-// kill -9 in the middle of a management-set upgrade: the table keeps its rows
-// in one layout or the other, and the next opening finishes the upgrade and
-// clears the killed process's work folder.
-TEST_F(Vorg98Robustness, KilledUpgradeKeepsTheTable) {
-  const int delaysMs[] = {0, 50, 150, 300, 600};
+// kill -9 in the middle of the upgrades of a data table and a management-set
+// table: both keep their rows in one layout or the other, and the next opening
+// finishes the upgrades and clears the killed process's work folder.
+TEST_F(Vorg98Robustness, KilledUpgradeKeepsTheTables) {
+  std::set<std::string> colours;  // ETAZ without its colour columns
+  for (const auto& c : v98::findLayout("ETAZ.DB")->columns)
+    if (c.name.size() > 3 && (c.name.substr(c.name.size() - 3) == "_br" || c.name.substr(c.name.size() - 3) == "_BR"))
+      colours.insert(c.name);
+  std::vector<Row> storeys;
+  for (int i = 1; i <= 1500; ++i) storeys.push_back({{"ID", std::to_string(i)}, {"VAZBA", "1"}, {"ETAZ", std::to_string(i)}});
+  const int delaysMs[] = {0, 25, 50, 100, 150, 200, 300, 400, 500, 700, 900, 1200};
   for (int delay : delaysMs) {
     makeOldTable(phs, "KATASTRY.DB", {"ORP"}, numbered("Kod", 3000));
+    makeOldTable(data, "ETAZ.DB", colours, storeys);
     const pid_t pid = spawnLestra(home() + "--dest " + data.string() + " vorg98 open");
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     ::kill(pid, SIGKILL);
     waitStatus(pid);
     EXPECT_EQ(stateOf(phs, "KATASTRY.DB", "ORP").rows, 3000u) << delay << " ms";
+    EXPECT_EQ(stateOf(data, "ETAZ.DB", "ETAZ_br").rows, 1500u) << delay << " ms";
     auto r = open(data);
     EXPECT_EQ(r.status, 0) << delay << " ms: " << r.out;
-    const TableState s = stateOf(phs, "KATASTRY.DB", "ORP");
-    EXPECT_EQ(s.rows, 3000u) << delay;
-    EXPECT_TRUE(s.hasColumn) << delay;
+    const TableState katastry = stateOf(phs, "KATASTRY.DB", "ORP"), etaz = stateOf(data, "ETAZ.DB", "ETAZ_br");
+    EXPECT_EQ(katastry.rows, 3000u) << delay;
+    EXPECT_TRUE(katastry.hasColumn) << delay;
+    EXPECT_EQ(etaz.rows, 1500u) << delay;
+    EXPECT_TRUE(etaz.hasColumn) << delay;
     EXPECT_EQ(dotEntries(root / "home"), std::vector<std::string>{}) << delay;
   }
 }
