@@ -126,6 +126,11 @@ class Vorg98Robustness : public ::testing::Test {
     fs::remove_all(root, ec);
   }
   std::string home() const { return "--home " + (root / "home").string() + " "; }
+  // Root may write anything: commands that must meet the permissions of the
+  // file system run as an unprivileged user then.
+  static std::string unprivileged() {
+    return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  }
   CommandRun open(const fs::path& dir, const std::string& prefix = "") const {
     return Shell(prefix + LESTRA_EXE + " " + home() + "--dest " + dir.string() + " vorg98 open 2>&1 </dev/null");
   }
@@ -156,10 +161,12 @@ TEST_F(Vorg98Robustness, RelativePathsMeanTheSamePlaceWhereverTheProgramRuns) {
   EXPECT_TRUE(fs::exists(root / "u2" / "PHS" / "KATASTRY.DB"));
   EXPECT_TRUE(fs::exists(root / "u2" / "data" / "ETAZ.DB"));
   EXPECT_FALSE(fs::exists(root / "u2" / "data" / "PHS"));
-  // The root has no place beside it for PHS.
-  r = Lestra(home() + "vorg98 create /");
+  // The root has no place beside it for PHS. Run unprivileged, so that a
+  // fault could not write into the machine's root.
+  fs::permissions(root / "home", fs::perms::all);
+  r = Shell("ASAN_OPTIONS=detect_leaks=0 " + unprivileged() + exe + " " + home() + "vorg98 create / 2>&1");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_FALSE(fs::exists("/ETAZ.DB"));
+  EXPECT_NE(r.out.find("Adresář / nemůže být adresářem dat"), std::string::npos) << r.out;
 }
 
 // The management-set upgrades run on a copy: a full disk leaves the table
@@ -324,9 +331,7 @@ TEST_F(Vorg98Robustness, ReadOnlySourceIsReadAsItIs) {
                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   }
   const auto dataBefore = snapshot(data), phsBefore = snapshot(phs);
-  // Root may write anything: the command runs as an unprivileged user then.
-  const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-  auto r = Shell("ASAN_OPTIONS=detect_leaks=0 " + as + LESTRA_EXE + " " + home() + "--source " + data.string() +
+  auto r = Shell("ASAN_OPTIONS=detect_leaks=0 " + unprivileged() + LESTRA_EXE + " " + home() + "--source " + data.string() +
                  " vorg98 open --role source 2>&1 </dev/null");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("Zdroj " + data.string() + " je jen pro čtení"), std::string::npos) << r.out;

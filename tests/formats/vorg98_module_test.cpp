@@ -782,10 +782,6 @@ TEST_F(Vorg98Module, HalfMadeUnitIsCompletedAndAUnitWithDataRefused) {
   auto before = snapshot(data);
   EXPECT_THROW(createDataDirectory(data), std::runtime_error);
   EXPECT_EQ(before, snapshot(data));
-  // Nor is the root, which has no place beside it for PHS.
-  const bool rootPhs = fs::exists("/PHS");
-  EXPECT_THROW(createDataDirectory("/"), std::runtime_error);
-  EXPECT_EQ(fs::exists("/PHS"), rootPhs);
 }
 
 }  // namespace
