@@ -270,6 +270,9 @@ TEST_F(Vorg98Robustness, KilledUpgradeKeepsTheTables) {
     EXPECT_EQ(etaz.rows, 1500u) << delay;
     EXPECT_TRUE(etaz.hasColumn) << delay;
     EXPECT_EQ(dotEntries(root / "home"), std::vector<std::string>{}) << delay;
+    for (const fs::path& dir : {data, phs})
+      for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().string().find(".lestra-new"), std::string::npos) << delay << " ms: " << e.path();
   }
 }
 
