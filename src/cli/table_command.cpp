@@ -9,22 +9,14 @@
 #include "formats/db/session.h"
 #include "formats/db/table.h"
 #include "platform/codepage.h"
+#include "platform/csv.h"
 
 namespace lestra::cli {
 namespace {
 
 namespace db = lestra::formats::db;
 
-// RFC 4180: a field with a comma, quote or line break is quoted, quotes doubled.
-std::string csvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
+using platform::csvField;
 
 bool isBinary(db::FieldType t) {
   return t == db::FieldType::Blob || t == db::FieldType::Graphic || t == db::FieldType::Ole ||

@@ -63,7 +63,8 @@ RegisterCommand vorg98Command(
           options.allowDialog = !o->noDialog;
           v98::TOvr98 module(options);
           std::cout << module.dataDirectory() << "\n" << module.phsDirectory() << "\n";
-          return 0;
+          // Each failed upgrade step has been reported with its table and cause.
+          return module.upgradeFailures().empty() ? 0 : 1;
         });
       };
     });

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/codepage.h"
+#include "platform/file_system.h"
 
 namespace lestra::platform {
 namespace {
@@ -102,8 +103,10 @@ Answer ConsolePort::question(const std::string& caption, const std::string& text
 std::optional<std::string> ConsolePort::chooseDirectory(DialogPurpose purpose,
                                                         const std::string& caption,
                                                         const std::string& initial) {
+  // A directory given relative is made absolute where it enters: it is
+  // stored and must mean the same place wherever the program runs next.
   if (auto it = answers_.find(purpose); it != answers_.end() && !it->second.empty())
-    return it->second.front();
+    return absolutePath(it->second.front()).string();
   if (auto_ == AutoAnswer::Yes && !initial.empty()) return initial;
   endStatusLine();
   if (!interactive_) {
@@ -115,7 +118,7 @@ std::optional<std::string> ConsolePort::chooseDirectory(DialogPurpose purpose,
   if (!line) return std::nullopt;
   const std::string answer = trimmed(*line);
   if (answer.empty()) return initial.empty() ? std::nullopt : std::optional(initial);
-  return answer;
+  return absolutePath(answer).string();
 }
 
 std::optional<std::vector<std::string>> ConsolePort::chooseFiles(DialogPurpose purpose,

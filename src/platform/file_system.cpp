@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,6 +269,78 @@ bool deleteFile(const fs::path& path, std::string* error) {
     if (error) *error = "Cannot delete " + target->string() + ": " + systemMessage(ec);
     return false;
   }
+  return true;
+}
+
+fs::path absolutePath(const fs::path& path, const fs::path& base) {
+  fs::path p(normalizePath(path.string()));
+  if (p.empty()) p = ".";
+  if (p.is_relative()) {
+    std::error_code ec;
+    const fs::path from = base.empty() ? fs::current_path(ec) : absolutePath(base);
+    p = from / p;
+  }
+  p = p.lexically_normal();
+  std::string text = p.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+namespace {
+// The process id that ends an entry name after prefix; 0 when there is none.
+pid_t workEntryPid(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string digits = name.substr(prefix.size());
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return static_cast<pid_t>(std::stol(digits));
+}
+
+bool processRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+}  // namespace
+
+void removeStaleWorkEntries(const fs::path& dir, const std::string& prefix) {
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return;
+  std::vector<fs::path> stale;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const pid_t pid = workEntryPid(it->path().filename().string(), prefix);
+    if (pid > 0 && pid != ::getpid() && !processRunning(pid)) stale.push_back(it->path());
+  }
+  for (const auto& p : stale) fs::remove_all(p, ec);
+}
+
+fs::path makeWorkSibling(const fs::path& target, const std::string& tag) {
+  const fs::path absolute = absolutePath(target);
+  const fs::path parent = absolute.parent_path();
+  const std::string prefix = "." + absolute.filename().string() + "." + tag + "-";
+  removeStaleWorkEntries(parent, prefix);
+  const fs::path work = parent / (prefix + std::to_string(::getpid()));
+  std::error_code ec;
+  fs::remove_all(work, ec);
+  fs::create_directories(work, ec);
+  if (ec || !fs::is_directory(work, ec))
+    throw std::runtime_error("Cannot create " + work.string() + ": " +
+                             (ec ? systemMessage(ec) : std::string("not a directory")));
+  return work;
+}
+
+bool syncPath(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool renameIntoPlace(const fs::path& from, const fs::path& to, std::string* error) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    if (error) *error = "Cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  fs::path parent = to.parent_path();
+  syncPath(parent.empty() ? fs::path(".") : parent);
   return true;
 }
 

@@ -48,6 +48,25 @@ bool copyFile(const fs::path& from, const fs::path& to, bool overwrite = true,
 bool renameFile(const fs::path& from, const fs::path& to, std::string* error = nullptr);
 bool deleteFile(const fs::path& path, std::string* error = nullptr);
 
+// An absolute, lexically normal path without a trailing "/": relative paths are
+// taken against base (the current directory when base is empty), so a stored
+// path means the same thing wherever the program runs next.
+fs::path absolutePath(const fs::path& path, const fs::path& base = {});
+
+// Work folders carry the id of the process that made them: "<prefix><pid>".
+// Removes those inside dir whose process is no longer running.
+void removeStaleWorkEntries(const fs::path& dir, const std::string& prefix);
+// A fresh, empty work directory beside target, ".<name>.<tag>-<pid>", for
+// building something that is renamed into place when complete. Stale ones of
+// the same tag are removed first. Throws std::runtime_error naming it.
+fs::path makeWorkSibling(const fs::path& target, const std::string& tag);
+// Renames from (a file or a directory) over to in one step: a file replaces
+// the old one, a directory takes the place of a missing or empty one. The
+// parent directory is synced, so the rename survives a power cut.
+bool renameIntoPlace(const fs::path& from, const fs::path& to, std::string* error = nullptr);
+// Syncs a file or directory to the device; false on failure.
+bool syncPath(const fs::path& path);
+
 // Reads or writes a whole file; throws std::runtime_error naming the path on failure.
 // writeFile writes a temporary file beside the target and renames it over the
 // target (replaceFile): the target holds its old or its new bytes, never a part.

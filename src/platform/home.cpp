@@ -79,7 +79,7 @@ void setHomeOverride(const std::filesystem::path& dir) {
 const std::filesystem::path& homeDirectory() {
   std::lock_guard lock(homeMutex);
   if (!resolvedHome) {
-    std::filesystem::path home = chooseHome();
+    std::filesystem::path home = absolutePath(chooseHome());
     std::error_code ec;
     std::filesystem::create_directories(home, ec);
     if (!std::filesystem::is_directory(home, ec))

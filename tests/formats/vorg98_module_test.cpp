@@ -2,6 +2,11 @@
 // layouts, damaged tables, the ID counter and emptying a destination.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -652,6 +657,131 @@ TEST_F(Vorg98Module, ProcHsIsAddedWhenAStoreyIsWritten) {
   EXPECT_EQ(etaz.fieldByName("ETAZ").asString(), "02");
   EXPECT_EQ(etaz.recordCount(), 3u);
   EXPECT_TRUE(port.messages().empty());
+}
+
+}  // namespace
+}  // namespace lestra::formats::vorg98
+
+namespace lestra::formats::vorg98 {
+namespace {
+
+std::size_t rowCount(const fs::path& dir, const std::string& file) {
+  db::Table t(dir.string(), file);
+  t.setReadOnly(true);
+  t.open();
+  return t.recordCount();
+}
+
+std::vector<Row> numberedRows(const std::string& key, int count) {
+  std::vector<Row> rows;
+  for (int i = 1; i <= count; ++i) rows.push_back({{key, std::to_string(i)}, {"POPIS", "řádek " + std::to_string(i)}});
+  return rows;
+}
+
+// A management-set table is never replaced under a process that has it open:
+// the upgrade is refused, named with its cause, and done at the next opening.
+TEST_F(Vorg98Module, PhsUpgradeWaitsForTheTableToBeFree) {
+  makeTable(phs, "KATASTRY.DB", "Kod:I,POPIS:A40", "Kod", numberedRows("Kod", 50));
+  const fs::path file = *platform::findInDirectory(phs, "KATASTRY.DB");
+  const std::string before = platform::readFile(file);
+  const int holder = ::open(file.c_str(), O_RDONLY);  // another program's shared lock
+  ASSERT_EQ(::flock(holder, LOCK_SH | LOCK_NB), 0);
+  {
+    auto m = open();
+    ASSERT_EQ(m->upgradeFailures().size(), 1u);
+    EXPECT_NE(m->upgradeFailures()[0].find("KATASTRY.DB"), std::string::npos) << m->upgradeFailures()[0];
+    EXPECT_NE(m->upgradeFailures()[0].find("jiným programem"), std::string::npos) << m->upgradeFailures()[0];
+    EXPECT_EQ(port.errors(), m->upgradeFailures());
+    EXPECT_EQ(m->codeList("KATASTRY.DB")->recordCount(), 50u);
+  }
+  EXPECT_EQ(before, platform::readFile(file));
+  ::close(holder);
+  port.clearCalls();
+  {
+    auto m = open();
+    EXPECT_TRUE(m->upgradeFailures().empty());
+    EXPECT_NE(m->codeList("KATASTRY.DB")->findField("ORP"), nullptr);
+  }
+  EXPECT_EQ(rowCount(phs, "KATASTRY.DB"), 50u);
+  EXPECT_TRUE(port.errors().empty());
+}
+
+TEST_F(Vorg98Module, NationalParkStepNamesTheRowsThatDoNotFit) {
+  setPhs("VerzeProNarodniPark", "ano");
+  makeTable(data, "ETAZ.DB", columnsWithout("ETAZ.DB", {"EKOL_HOD"}, false) + ",EKOL_HOD:A10", keyOf("ETAZ.DB"),
+            {{{"ID", "7"}, {"VAZBA", "3"}, {"ETAZ", "01"}, {"EKOL_HOD", "dlouhytext"}},
+             {{"ID", "8"}, {"VAZBA", "3"}, {"ETAZ", "02"}, {"EKOL_HOD", "ok"}},
+             {{"ID", "9"}, {"VAZBA", "3"}, {"ETAZ", "03"}, {"EKOL_HOD", "čtyři"}}});
+  auto m = open();
+  ASSERT_EQ(m->upgradeFailures().size(), 1u) << testing::PrintToString(m->upgradeFailures());
+  const std::string& text = m->upgradeFailures()[0];
+  for (const char* part : {"ETAZ.DB", "STR_VRS", "ID 7 (\"dlouhytext\")", "ID 9 (\"čtyři\")"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  EXPECT_EQ(text.find("ID 8"), std::string::npos) << text;
+}
+
+TEST_F(Vorg98Module, StaleUpgradeFoldersAreClearedWhenOpening) {
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(dead, &status, 0);
+  const fs::path home = platform::homeDirectory();
+  const fs::path stale = home / (".upgrade-" + std::to_string(dead));
+  const fs::path live = home / (".upgrade-" + std::to_string(::getppid()));
+  fs::create_directories(stale);
+  fs::create_directories(live);
+  platform::writeFile(stale / "ETAZ.DB", "half a copy");
+  open();
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));  // its process may still be upgrading
+}
+
+// Opening a source tells which of its tables change and how; a source that
+// cannot be written would be read as it is.
+TEST_F(Vorg98Module, OpeningASourceNamesItsChanges) {
+  makeTable(data, "PS.DB", columnsWithout("PS.DB", {"CISLO_TEL"}, false), keyOf("PS.DB"));
+  fs::remove(*platform::findInDirectory(data, "ZvlSt.DB"));
+  fs::remove(*platform::findInDirectory(phs, "ORGUR1.DB"));
+  { open(Role::Source); }
+  EXPECT_EQ(port.warnings(), (std::vector<std::string>{
+                                 "Zdroj se mění: tabulka ORGUR1.DB: vytváří se prázdná tabulka",
+                                 "Zdroj se mění: tabulka ZvlSt.DB: vytváří se prázdná tabulka",
+                                 "Zdroj se mění: tabulka PS.DB: ALTER TABLE ADD CISLO_TEL CHAR(80)",
+                             }));
+  EXPECT_TRUE(hasColumn("PS.DB", "CISLO_TEL"));
+  // A destination is changed without a word.
+  makeTable(data, "PS.DB", columnsWithout("PS.DB", {"CISLO_TEL"}, false), keyOf("PS.DB"));
+  port.clearCalls();
+  { open(Role::Destination); }
+  EXPECT_TRUE(port.warnings().empty());
+}
+
+TEST_F(Vorg98Module, PhsThatCannotBeMadeLeavesNoDataDirectory) {
+  const fs::path unit = root.path() / "unit2";
+  fs::create_directories(unit);
+  platform::writeFile(unit / "PHS", "a file where the directory belongs");
+  EXPECT_THROW(createDataDirectory(unit / "data"), std::runtime_error);
+  EXPECT_FALSE(fs::exists(unit / "data"));
+  for (const auto& e : fs::directory_iterator(unit)) EXPECT_EQ(e.path().filename(), "PHS") << e.path();
+  fs::remove(unit / "PHS");
+  createDataDirectory(unit / "data");
+  EXPECT_EQ(platform::listFiles(unit / "data", "*.DB").size(), dataTables().size());
+}
+
+TEST_F(Vorg98Module, HalfMadeUnitIsCompletedAndAUnitWithDataRefused) {
+  const fs::path other = root.path() / "unit3" / "data";
+  createDataDirectory(other);
+  // What a run stopped half-way leaves: some empty tables.
+  for (const char* f : {"NAVRH.DB", "NAVRH.PX", "ID.DB", "ID.PX"}) fs::remove(*platform::findInDirectory(other, f));
+  createDataDirectory(other);
+  EXPECT_EQ(platform::listFiles(other, "*.DB").size(), dataTables().size());
+  EXPECT_THROW(createDataDirectory(other), std::runtime_error);  // complete now
+  // A directory whose tables hold data is never touched.
+  { writeUnit(*open(), {1}); }
+  for (const char* f : {"NAVRH.DB", "NAVRH.PX"}) fs::remove(*platform::findInDirectory(data, f));
+  auto before = snapshot(data);
+  EXPECT_THROW(createDataDirectory(data), std::runtime_error);
+  EXPECT_EQ(before, snapshot(data));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "temp_dir.h"
 
 namespace lestra::platform {
@@ -138,6 +141,64 @@ TEST(FileSystem, ReadAndWriteWholeFiles) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("no/such/dir/f"), std::string::npos);
   }
+}
+
+
+TEST(FileSystem, AbsolutePathsAreNormal) {
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  struct Case {
+    std::string path, base;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {"/a/b/../c/./d/", "", "/a/c/d"},
+      {"/", "", "/"},
+      {"C:\\wvg\\data", "", "/wvg/data"},
+      {"x/../y", "/base", "/base/y"},
+      {".", "/base/dir/", "/base/dir"},
+      {"../up", "/base/dir", "/base/up"},
+      {"rel", "", cwd / "rel"},
+      {"", "", cwd},
+  };
+  for (const auto& c : cases) EXPECT_EQ(absolutePath(c.path, c.base), c.expected) << c.path << " in " << c.base;
+}
+
+TEST(FileSystem, StaleWorkEntriesGoLiveOnesStay) {
+  TempDir dir;
+  // A process that has ended: a child that exited.
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(dead, &status, 0);
+  const std::string live = std::to_string(::getppid());
+  const std::string gone = ".upgrade-" + std::to_string(dead);
+  const std::vector<std::string> kept = {".upgrade-" + live, ".upgrade-x1", gone.substr(1), gone + "x"};
+  dir.write(gone + "/f", "x");
+  for (const auto& name : kept) dir.write(name + "/f", "x");
+  removeStaleWorkEntries(dir.path(), ".upgrade-");
+  EXPECT_FALSE(std::filesystem::exists(dir / gone));
+  for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+}
+
+TEST(FileSystem, WorkSiblingIsRenamedIntoPlace) {
+  TempDir dir;
+  const auto target = dir / "unit/data";
+  const auto work = makeWorkSibling(target, "create");
+  EXPECT_EQ(work, dir / ("unit/.data.create-" + std::to_string(::getpid())));
+  EXPECT_TRUE(std::filesystem::is_directory(work));
+  writeFile(work / "T.DB", "t");
+  ASSERT_TRUE(renameIntoPlace(work, target));
+  EXPECT_EQ(TempDir::read(target / "T.DB"), "t");
+  // A file replaces its old self; a directory takes an empty one's place, never a full one.
+  writeFile(dir / "new", "n");
+  ASSERT_TRUE(renameIntoPlace(dir / "new", target / "T.DB"));
+  EXPECT_EQ(TempDir::read(target / "T.DB"), "n");
+  const auto other = makeWorkSibling(target, "create");
+  std::string error;
+  EXPECT_FALSE(renameIntoPlace(other, target, &error));
+  EXPECT_NE(error.find(target.string()), std::string::npos) << error;
+  std::filesystem::create_directories(dir / "empty");
+  EXPECT_TRUE(renameIntoPlace(other, dir / "empty"));
 }
 
 }  // namespace

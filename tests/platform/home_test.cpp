@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "temp_dir.h"
 
@@ -111,6 +113,18 @@ TEST_F(Home, ComputerName) {
   const std::string name = ComputerName();
   EXPECT_FALSE(name.empty());
   EXPECT_LE(name.size(), 255u);
+}
+
+TEST_F(Home, RelativeHomeMeansTheSamePlaceAfterAChangeOfDirectory) {
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  for (const auto& [given, env] : {std::pair<const char*, const char*>{"a/../h1/", nullptr}, {nullptr, "./h2"}}) {
+    resetHomeForTests();
+    ScopedEnv lestra("LESTRA_HOME", env ? std::optional<std::string>(env) : std::nullopt);
+    if (given) setHomeOverride(given);
+    EXPECT_EQ(homeDirectory(), dir / (given ? "h1" : "h2"));
+  }
+  std::filesystem::current_path(cwd);
 }
 
 }  // namespace

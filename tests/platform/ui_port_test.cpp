@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "platform/console_port.h"
@@ -54,6 +55,14 @@ TEST(ConsolePort, OptionsAnswerByPurpose) {
   EXPECT_EQ(fields[0].value, "7");
   c.port.setAutoAnswer(ConsolePort::AutoAnswer::No);
   EXPECT_EQ(c.port.question("", "Přepsat?", true), Answer::No);
+}
+
+TEST(ConsolePort, RelativeDirectoriesAreMadeAbsolute) {
+  const auto cwd = std::filesystem::current_path();
+  Console c("typed/./x/\n", true);
+  c.port.setAnswer(DialogPurpose::DestinationDataDirectory, "a/../data");
+  EXPECT_EQ(c.port.chooseDirectory(DialogPurpose::DestinationDataDirectory, "Cíl", ""), (cwd / "data").string());
+  EXPECT_EQ(c.port.chooseDirectory(DialogPurpose::GisDirectory, "GIS", ""), (cwd / "typed" / "x").string());
 }
 
 TEST(ConsolePort, AsksOnTerminal) {

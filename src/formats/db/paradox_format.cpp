@@ -290,6 +290,20 @@ void putName(std::span<unsigned char> header, std::size_t at, std::size_t room, 
   std::fill_n(header.begin() + static_cast<std::ptrdiff_t>(at), room, 0);
   std::copy_n(name.begin(), std::min(name.size(), room - 1), header.begin() + static_cast<std::ptrdiff_t>(at));
 }
+
+void zero(std::span<unsigned char> header, std::size_t at, std::size_t count) {
+  if (at + count <= header.size()) std::fill_n(header.begin() + static_cast<std::ptrdiff_t>(at), count, 0);
+}
+
+// A header made by pxlib holds addresses of its memory (and, in a table, the
+// time of creation): they are zeroed, so the same layout gives the same bytes.
+void clearVolatileBytes(std::span<unsigned char> header, bool table) {
+  const std::size_t fields = le16(header.data() + 0x21);
+  zero(header, 0x30, 8);
+  if (table) zero(header, 0x60, 4);
+  const std::size_t fieldInfo = table ? 0x78 : 0x58;
+  zero(header, fieldInfo + 2 * fields, 4 + (table ? fields * 4 : 0));
+}
 }  // namespace
 
 void setTableLayout(std::span<unsigned char> header, int maxTableSize, int keyFields, int codePage,
@@ -300,6 +314,7 @@ void setTableLayout(std::span<unsigned char> header, int maxTableSize, int keyFi
   if (version >= 5) putLe16(header.data() + 0x6A, static_cast<std::uint32_t>(codePage));
   int numFields = le16(header.data() + 0x21);
   putName(header, tableNameOffset(version, numFields), tableNameLength(version), tableName);
+  clearVolatileBytes(header, true);
 }
 
 void setIndexLayout(std::span<unsigned char> header, const IndexShape& shape,
@@ -313,6 +328,7 @@ void setIndexLayout(std::span<unsigned char> header, const IndexShape& shape,
   // An index header has no field names: the table name follows the field types.
   std::size_t at = 0x58 + static_cast<std::size_t>(le16(header.data() + 0x21)) * 2 + 4;
   putName(header, at, tableNameLength(header[0x39]), tableName);
+  clearVolatileBytes(header, false);
 }
 
 void setTableCounters(std::span<unsigned char> header, std::uint32_t rows, int firstBlock, int lastBlock,

@@ -1,9 +1,15 @@
 #include "formats/vorg98/ovr98.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "formats/db/engine_error.h"
 #include "formats/db/query.h"
@@ -12,6 +18,7 @@
 #include "formats/vorg98/vorg98_layout.h"
 #include "framework/text_helpers.h"
 #include "platform/codepage.h"
+#include "platform/csv.h"
 #include "platform/file_system.h"
 #include "platform/home.h"
 #include "platform/ini_file.h"
@@ -107,12 +114,146 @@ struct Column {
   std::string name, type;
 };
 
-}  // namespace
+// A row still being edited is posted first.
+void postPending(db::Table& t) {
+  if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) t.post();
+}
 
-struct TOvr98::Step {
-  bool update = false;  // "UPDATE '…' …" instead of "ALTER TABLE '…' …"
-  std::string clause;
+// One "ADD …" clause of the listed columns that the table lacks.
+std::string addClause(db::Table& t, const std::vector<Column>& columns) {
+  std::string out;
+  for (const auto& c : columns) {
+    if (t.findField(c.name)) continue;
+    out += (out.empty() ? "ADD " : ", ADD ") + c.name + " " + c.type;
+  }
+  return out;
+}
+
+// One ALTER TABLE per group, adding the columns of the group the copy lacks.
+TOvr98::Plan addColumns(std::vector<std::vector<Column>> groups) {
+  return [groups = std::move(groups)](db::Table& copy) {
+    std::vector<TOvr98::Step> out;
+    for (const auto& g : groups)
+      if (auto c = addClause(copy, g); !c.empty()) out.push_back({false, c});
+    return out;
+  };
+}
+
+// The files of one table: the table, its primary index (an extension ending
+// in "PX") and its memo file.
+std::vector<fs::path> tableFiles(const fs::path& dir, const std::string& stem) {
+  std::vector<fs::path> files;
+  for (const auto& e : platform::listFiles(dir, "*")) {
+    fs::path p = dir / e.name;
+    std::string ext = upper(p.extension().string());
+    if (e.isDirectory || !sameName(p.stem().string(), stem)) continue;
+    if (ext == ".DB" || ext == ".MB" || (ext.size() >= 3 && ext.substr(ext.size() - 2) == "PX")) files.push_back(p);
+  }
+  return files;
+}
+
+// The exclusive lock of a table file, held while the table is replaced. Every
+// process that has the table open holds a shared lock, so a table is never
+// replaced under a reader or writer: the upgrade is refused instead.
+class TableFileLock {
+ public:
+  TableFileLock() = default;
+  TableFileLock(const TableFileLock&) = delete;
+  TableFileLock& operator=(const TableFileLock&) = delete;
+  ~TableFileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Raises std::runtime_error with the cause when the lock is refused.
+  void acquire(const fs::path& file) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd_ < 0) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
+      if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        throw std::runtime_error(err == EWOULDBLOCK
+                                     ? "tabulka je otevřena jiným programem, výhradní přístup nebyl získán"
+                                     : file.string() + ": " + std::strerror(err));
+      }
+      // Another process may have put a new file under the name meanwhile: the
+      // lock must be held on the file that bears it.
+      struct stat held {}, named {};
+      if (::fstat(fd_, &held) == 0 && ::stat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino)
+        return;
+      ::close(fd_);
+      fd_ = -1;
+    }
+    throw std::runtime_error("tabulku mezitím znovu nahradil jiný program");
+  }
+
+ private:
+  int fd_ = -1;
 };
+
+// Moves every file of work into dir, each in one rename; index and memo files
+// go before their tables, so a table is never left beside an index of an
+// older table. A file spelled in another case is replaced.
+void moveFilesInto(const fs::path& work, const fs::path& dir) {
+  std::vector<fs::path> files;
+  for (const auto& e : platform::listFiles(work, "*"))
+    if (!e.isDirectory) files.push_back(work / e.name);
+  std::stable_partition(files.begin(), files.end(),
+                        [](const fs::path& f) { return upper(f.extension().string()) != ".DB"; });
+  for (const auto& f : files) {
+    const std::string name = f.filename().string();
+    auto old = platform::findInDirectory(dir, name);
+    std::string error;
+    if (!platform::syncPath(f) || !platform::renameIntoPlace(f, dir / name, &error))
+      throw std::runtime_error(error.empty() ? "Cannot write " + f.string() : error);
+    std::error_code ec;
+    if (old && old->filename() != name) fs::remove(*old, ec);
+  }
+}
+
+// Puts a directory built in work at target: the whole of it when target is
+// missing or empty, else file by file.
+void placeDirectory(const fs::path& work, const fs::path& target) {
+  std::error_code ec;
+  if (!fs::exists(target, ec) || fs::is_empty(target, ec)) {
+    for (const auto& e : fs::directory_iterator(work, ec)) platform::syncPath(e.path());
+    platform::syncPath(work);
+    std::string error;
+    if (!platform::renameIntoPlace(work, target, &error)) throw std::runtime_error(error);
+    return;
+  }
+  moveFilesInto(work, target);
+}
+
+// Runs build on a fresh work directory beside target and places the result at
+// target; the work directory is gone afterwards, whatever happened.
+void buildBeside(const fs::path& target, const std::string& tag, const std::function<void(const fs::path&)>& build) {
+  const fs::path work = platform::makeWorkSibling(target, tag);
+  std::error_code ec;
+  try {
+    build(work);
+    placeDirectory(work, target);
+  } catch (...) {
+    fs::remove_all(work, ec);
+    throw;
+  }
+  fs::remove_all(work, ec);
+}
+
+// The directory of a "PATH=" line, absolute and normal. A relative one is
+// taken inside the home, where vvg.ini lives, so it means the same thing
+// wherever the program runs.
+std::string directoryOfLine(const std::string& line) {
+  std::string value = platform::normalizePath(line.substr(std::min(line.find('=') + 1, line.size())));
+  if (value.empty()) return value;
+  return platform::absolutePath(value, platform::homeDirectory()).string();
+}
+
+bool writable(const std::string& dir) { return ::access(dir.c_str(), W_OK) == 0; }
+
+}  // namespace
 
 DatabaseNames defaultDatabaseNames() { return {"DB_VG98", "DB_CIS98", "DB_PHS98"}; }
 
@@ -201,7 +342,7 @@ std::string TOvr98::chooseDataPath(bool allowDialog) {
   std::string line = ini.readString(kIniSection, key, defaultDataPathLine());
   bool manager = upper(ini.readString(kIniSection, "MANAGER", "ANO")) != "NE";
   if (allowDialog && manager) {
-    std::string initial = line.size() > 5 ? platform::normalizePath(line.substr(5)) : std::string();
+    std::string initial = directoryOfLine(line);
     const bool source = role_ == Role::Source;
     auto chosen = ui().chooseDirectory(
         source ? platform::DialogPurpose::SourceDataDirectory : platform::DialogPurpose::DestinationDataDirectory,
@@ -211,7 +352,8 @@ std::string TOvr98::chooseDataPath(bool allowDialog) {
       ui().error(text);
       throw platform::OperationAborted(text);
     }
-    line = "PATH=" + *chosen;
+    // Stored absolute: a relative answer would mean another place next time.
+    line = "PATH=" + platform::absolutePath(*chosen).string();
     ini.writeString(kIniSection, key, line);
   }
   return line;
@@ -228,10 +370,19 @@ void TOvr98::openSequence(const Ovr98Options& options) {
     c->connect();
     return c;
   };
-  const std::string dataDir = platform::normalizePath(line.substr(std::min(line.find('=') + 1, line.size())));
+  const std::string dataDir = directoryOfLine(line);
   data_ = connect(names_.data, dataDir);
   phs_ = connect(names_.phs, phsPathOf(dataDir));
   switches_ = readPhsIni(phsDirectory());
+  // Work copies of upgrades that were killed before they ended.
+  platform::removeStaleWorkEntries(platform::homeDirectory(), ".upgrade-");
+  if (role_ == Role::Source) {
+    dataReadOnly_ = !writable(dataDirectory());
+    phsReadOnly_ = !writable(phsDirectory());
+    if (dataReadOnly_ || phsReadOnly_)
+      ui().warning("Zdroj " + (dataReadOnly_ ? dataDirectory() : phsDirectory()) +
+                   " je jen pro čtení: čte se tak, jak je, jeho tabulky se neupravují.");
+  }
   cis_ = connect(names_.codeLists, platform::homeFile("CISELNIK").string());
 
   {
@@ -284,7 +435,8 @@ void TOvr98::createMissingTables() {
   const std::pair<const char*, const char*> orgUr[] = {
       {"ORGUR1.DB", "Zapiš čiselník správ( lesních závodů )."}, {"ORGUR2.DB", "Zapiš čiselník revírů"}};
   for (auto [file, caption] : orgUr) {
-    if (codeList(file)) continue;
+    if (codeList(file) || phsReadOnly_) continue;
+    noteSourceChange(file, "vytváří se prázdná tabulka");
     createFromLayout(phsDirectory(), *findLayout(file), true);
     auto t = std::make_unique<db::Table>(phs_->databaseName(), file);
     t->open();
@@ -295,6 +447,8 @@ void TOvr98::createMissingTables() {
   if (!tables_.count(DataTable::ZvlSt)) {
     auto tb = std::make_unique<db::Table>(data_->databaseName(), tableFile(DataTable::ZvlSt));
     tables_[DataTable::ZvlSt] = std::move(tb);
+    if (dataReadOnly_) return;
+    noteSourceChange(tableFile(DataTable::ZvlSt), "vytváří se prázdná tabulka");
     if (createZvlSt()) tables_[DataTable::ZvlSt]->open();
   }
 }
@@ -325,27 +479,10 @@ db::Table* TOvr98::codeList(const std::string& file) {
   return nullptr;
 }
 
-// Runs statements directly on a management-set table (it is closed meanwhile).
 void TOvr98::upgradePhs() {
-  auto alter = [&](const std::string& file, const std::vector<std::string>& statements) {
-    db::Table* t = codeList(file);
-    if (t) t->close();
-    bool ok = true;
-    for (const auto& s : statements) {
-      try {
-        db::Query q(phs_->databaseName());
-        q.addSql(s);
-        q.execSql();
-      } catch (const db::EngineError&) {
-        ok = false;
-        break;
-      }
-    }
-    if (t) t->open();
-    return ok;
-  };
+  if (phsReadOnly_) return;
   if (db::Table* k = codeList("KATASTRY.DB"); k && !k->findField("ORP"))
-    alter("KATASTRY.DB", {"ALTER TABLE KATASTRY ADD ORP INTEGER"});
+    upgradePhsTable("KATASTRY.DB", addColumns({{{"ORP", "INTEGER"}}}));
 
   db::Table* olh = nullptr;
   try {
@@ -355,11 +492,9 @@ void TOvr98::upgradePhs() {
     olh = codeLists_.back().get();
   } catch (const db::EngineError&) {
   }
-  std::vector<std::string> statements;
-  for (auto [col, type] : {std::pair{"ICO_RC", "CHAR(12)"}, {"OKR_URAD", "CHAR(4)"}, {"CIS_LIC", "CHAR(12)"}})
-    if (!olh || !olh->findField(col)) statements.push_back(std::string("ALTER TABLE OLH ADD ") + col + " " + type);
-  if (statements.empty()) return;
-  bool ok = olh && alter("OLH.DB", statements);
+  const std::vector<Column> olhColumns = {{"ICO_RC", "CHAR(12)"}, {"OKR_URAD", "CHAR(4)"}, {"CIS_LIC", "CHAR(12)"}};
+  if (olh && addClause(*olh, olhColumns).empty()) return;
+  bool ok = olh && upgradePhsTable("OLH.DB", addColumns({olhColumns}));
   if (ok)
     ui().message("V tabulce OLH vyplňte kolonky ICO_RC,OKR_URAD,CIS_LIC(číslo licence).Použijte program VORG98.");
   else
@@ -370,6 +505,7 @@ void TOvr98::openDataTables() {
   for (DataTable t : kAllTables) {
     auto tb = std::make_unique<db::Table>(data_->databaseName(), tableFile(t));
     if (t == DataTable::ZvlSt && !tb->exists()) continue;  // created later
+    tb->setReadOnly(dataReadOnly_);
     tb->open();
     tables_[t] = std::move(tb);
   }
@@ -377,6 +513,7 @@ void TOvr98::openDataTables() {
                       NavrhView::Vse}) {
     auto tb = std::make_unique<db::Table>(data_->databaseName(), "NAVRH.DB");
     if (v != NavrhView::Vse) tb->setIndexFieldNames("VAZBA;N_Druh_vykonu;ID");
+    tb->setReadOnly(dataReadOnly_);
     tb->open();
     navrh_[v] = std::move(tb);
   }
@@ -463,169 +600,198 @@ std::vector<db::Table*> TOvr98::handlesOf(DataTable t) {
   return out;
 }
 
-// Copies the table's files into a work folder of the home, runs the statements
-// on the copy and copies it back only when all of them succeeded, so a failing
-// statement never touches the table itself.
-bool TOvr98::upgradeTable(DataTable t, const std::vector<Step>& steps) {
-  if (steps.empty()) return true;
-  std::vector<db::Table*> handles = handlesOf(t);
+void TOvr98::noteSourceChange(const std::string& table, const std::string& how) {
+  if (role_ == Role::Source) ui().warning("Zdroj se mění: tabulka " + table + ": " + how);
+}
+
+void TOvr98::fail(const std::string& table, const std::string& text) {
+  const std::string line = "Úprava tabulky " + table + " se nezdařila: " + text;
+  // The data-table upgrades run twice while opening: a step is reported once.
+  if (std::find(failures_.begin(), failures_.end(), line) != failures_.end()) return;
+  failures_.push_back(line);
+  ui().error(line);
+}
+
+// The table is locked, copied into a work folder of the home, the plan is
+// decided and run on the copy, and the files are put back in place of the
+// table only when every step succeeded: a failing step or a full disk never
+// touches the table itself, and a table is never replaced under a process
+// that has it open.
+bool TOvr98::upgradeOnCopy(const std::string& directory, const std::string& file, const Plan& plan,
+                           const std::vector<db::Table*>& handles) {
   std::vector<db::Table*> reopen;
   for (db::Table* h : handles) {
     if (!h->active()) continue;
-    if (h->state() == db::DataSetState::Edit || h->state() == db::DataSetState::Insert) h->post();
+    postPending(*h);
     h->close();
     reopen.push_back(h);
   }
-  const fs::path dataDir = dataDirectory();
-  auto source = platform::findInDirectory(dataDir, tableFile(t));
+  const fs::path dir = directory;
   const fs::path work = platform::homeDirectory() / (".upgrade-" + std::to_string(::getpid()));
-  std::error_code ec;
-  fs::remove_all(work, ec);
-  bool ok = source.has_value() && platform::createDirectories(work);
-
-  // The table file, its primary index (an extension ending in "px") and memo file.
-  auto group = [](const fs::path& dir, const std::string& stem) {
-    std::vector<fs::path> files;
-    for (const auto& e : platform::listFiles(dir, "*")) {
-      fs::path p = dir / e.name;
-      std::string ext = upper(p.extension().string());
-      if (e.isDirectory || !sameName(p.stem().string(), stem)) continue;
-      if (ext == ".DB" || ext == ".MB" || (ext.size() >= 3 && ext.substr(ext.size() - 2) == "PX"))
-        files.push_back(p);
+  std::vector<fs::path> temps;
+  std::string cause;
+  try {
+    auto source = platform::findInDirectory(dir, file);
+    if (!source) throw std::runtime_error("tabulka neexistuje");
+    TableFileLock lock;
+    lock.acquire(*source);
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    if (!platform::createDirectories(work)) throw std::runtime_error("nelze vytvořit " + work.string());
+    const std::string stem = source->stem().string();
+    std::string error;
+    for (const auto& f : tableFiles(dir, stem))
+      if (!platform::copyFile(f, work / f.filename(), true, &error)) throw std::runtime_error(error);
+    const fs::path copy = work / source->filename();
+    std::vector<Step> steps;
+    {
+      db::Table t(work.string(), copy.filename().string());
+      t.setReadOnly(true);
+      t.open();
+      steps = plan(t);
     }
-    return files;
-  };
-  const std::string stem = source ? source->stem().string() : std::string();
-  if (ok)
-    for (const auto& f : group(dataDir, stem)) ok = ok && platform::copyFile(f, work / f.filename());
-  const fs::path copy = work / (source ? source->filename() : fs::path());
-  if (ok) {
-    try {
-      for (const auto& s : steps) {
+    if (!steps.empty()) {
+      std::string how;
+      for (const auto& st : steps)
+        how += (how.empty() ? "" : "; ") + std::string(st.update ? "UPDATE " : "ALTER TABLE ") + st.clause;
+      noteSourceChange(source->filename().string(), how);
+      for (const auto& st : steps) {
         db::Query q(work.string());
-        q.addSql((s.update ? "UPDATE '" : "ALTER TABLE '") + copy.string() + "' " + s.clause);
+        q.addSql((st.update ? "UPDATE '" : "ALTER TABLE '") + copy.string() + "' " + st.clause);
         q.execSql();
       }
-    } catch (const db::EngineError&) {
-      ok = false;
-    }
-  }
-  if (ok) {
-    // Each file goes next to its table under a temporary name first, and the
-    // renames follow only when every copy is complete.
-    std::vector<std::pair<fs::path, fs::path>> moves;
-    for (const auto& f : group(work, stem)) {
-      fs::path target = platform::findInDirectory(dataDir, f.filename().string()).value_or(dataDir / f.filename());
-      fs::path temp = target;
-      temp += ".lestra-new";
-      moves.emplace_back(temp, target);
-      ok = ok && platform::copyFile(f, temp);
-    }
-    for (const auto& [temp, target] : moves) {
-      std::error_code renameError;
-      if (ok) fs::rename(temp, target, renameError);  // replaces the old file in one step
-      if (!ok || renameError) {
-        ok = false;
-        fs::remove(temp, renameError);
+      // Each file goes next to its table under a temporary name first, and
+      // the renames follow only when every copy is complete and synced; the
+      // table itself comes last, so one cut short is upgraded again.
+      std::vector<fs::path> files = tableFiles(work, stem);
+      std::stable_partition(files.begin(), files.end(),
+                            [](const fs::path& f) { return upper(f.extension().string()) != ".DB"; });
+      std::vector<std::pair<fs::path, fs::path>> moves;
+      for (const auto& f : files) {
+        fs::path target = platform::findInDirectory(dir, f.filename().string()).value_or(dir / f.filename());
+        fs::path temp = target;
+        temp += ".lestra-new";
+        temps.push_back(temp);
+        moves.emplace_back(temp, target);
+        if (!platform::copyFile(f, temp, true, &error)) throw std::runtime_error(error);
+        if (!platform::syncPath(temp)) throw std::runtime_error("Cannot sync " + temp.string());
       }
+      for (const auto& [temp, target] : moves)
+        if (!platform::renameIntoPlace(temp, target, &error)) throw std::runtime_error(error);
     }
+  } catch (const std::exception& e) {
+    cause = e.what();
   }
+  std::error_code ec;
+  for (const auto& temp : temps) fs::remove(temp, ec);
   fs::remove_all(work, ec);
   for (db::Table* h : reopen) {
     try {
       openLinked(*h);
-    } catch (const db::EngineError&) {
+    } catch (const db::EngineError& e) {
+      if (cause.empty()) cause = e.what();
     }
   }
+  if (!cause.empty()) fail(file, cause);
+  return cause.empty();
+}
+
+bool TOvr98::upgradeTable(DataTable t, const Plan& plan) {
+  const bool ok = upgradeOnCopy(dataDirectory(), tableFile(t), plan, handlesOf(t));
   if (t == DataTable::NAVRH && etazForProposals_) restrictProposals(etazForProposals_);
   return ok;
 }
 
-namespace {
-// An insert posts a row still being edited first.
-void postPending(db::Table& t) {
-  if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) t.post();
+bool TOvr98::upgradePhsTable(const std::string& file, const Plan& plan) {
+  std::vector<db::Table*> handles;
+  if (db::Table* t = codeList(file)) handles.push_back(t);
+  return upgradeOnCopy(phsDirectory(), file, plan, handles);
 }
 
-// One "ADD …" clause of the listed columns that the table lacks.
-std::string addClause(db::Table& t, const std::vector<Column>& columns) {
-  std::string out;
-  for (const auto& c : columns) {
-    if (t.findField(c.name)) continue;
-    out += (out.empty() ? "ADD " : ", ADD ") + c.name + " " + c.type;
+namespace {
+// STR_VRS of the national-park variant, filled from EKOL_HOD. Values that do
+// not fit its 3 characters are named, never cut.
+std::vector<TOvr98::Step> strVrsPlan(db::Table& copy) {
+  if (copy.findField("STR_VRS")) return {};
+  if (copy.findField("EKOL_HOD")) {
+    std::string rows;
+    std::size_t count = 0;
+    for (copy.first(); !copy.eof(); copy.next()) {
+      const std::string value = copy.fieldByName("EKOL_HOD").asString();
+      if (framework::characterCount(value) <= 3) continue;
+      if (++count <= 20)
+        rows += (rows.empty() ? "" : ", ") + std::string("ID ") + copy.fieldByName("ID").asString() + " (\"" +
+                value + "\")";
+    }
+    if (count > 20) rows += " a " + std::to_string(count - 20) + " dalších";
+    if (count > 0)
+      throw std::runtime_error("kolonka STR_VRS nebyla přidána, EKOL_HOD je delší než 3 znaky v řádcích " + rows);
   }
-  return out;
+  return {{false, "ADD STR_VRS char(3)"}, {true, "set STR_VRS=EKOL_HOD"}};
+}
+
+// Widens a "…_VYUZ" column shorter than 70 characters, keeping its values.
+TOvr98::Plan widenPlan(const std::string& vyuz) {
+  return [vyuz](db::Table& copy) -> std::vector<TOvr98::Step> {
+    db::Field* f = copy.findField(vyuz);
+    if (!f || f->type() != db::FieldType::String || f->size() >= 70) return {};
+    const std::string pom = vyuz + "_pom";
+    return {{false, "add " + pom + " char(70)"},
+            {true, "SET " + pom + " = " + vyuz},
+            {false, "drop column " + vyuz},
+            {false, "add column " + vyuz + " char(70)"},
+            {true, "SET " + vyuz + " = " + pom},
+            {false, "drop column " + pom}};
+  };
 }
 }  // namespace
 
 void TOvr98::upgradeDataTables() {
-  auto steps = [&](DataTable t, std::initializer_list<std::vector<Column>> groups) {
-    std::vector<Step> out;
-    if (!table(t).active()) return out;
-    for (const auto& g : groups)
-      if (auto c = addClause(table(t), g); !c.empty()) out.push_back({false, c});
-    return out;
-  };
-  if (lacks(DataTable::PS, "CISLO_TEL")) upgradeTable(DataTable::PS, steps(DataTable::PS, {{{"CISLO_TEL", "CHAR(80)"}}}));
-  if (lacks(DataTable::ETAZ, "PROC_HS") &&
-      !upgradeTable(DataTable::ETAZ, steps(DataTable::ETAZ, {{{"PROC_HS", "INTEGER"}}}))) {
+  if (dataReadOnly_) return;
+  if (lacks(DataTable::PS, "CISLO_TEL")) upgradeTable(DataTable::PS, addColumns({{{"CISLO_TEL", "CHAR(80)"}}}));
+  if (lacks(DataTable::ETAZ, "PROC_HS") && !upgradeTable(DataTable::ETAZ, addColumns({{{"PROC_HS", "INTEGER"}}}))) {
     ui().message("Nemohu otevřít tabulku ETAZ.DB");
     return;
   }
   if (lacks(DataTable::ETAZ, "KVAL_HS") &&
-      !upgradeTable(DataTable::ETAZ,
-                    steps(DataTable::ETAZ, {{{"KVAL_HS", "INTEGER"}}, {{"KVAL_HS_BR", "INTEGER"}}}))) {
+      !upgradeTable(DataTable::ETAZ, addColumns({{{"KVAL_HS", "INTEGER"}}, {{"KVAL_HS_BR", "INTEGER"}}}))) {
     ui().message("Nemohu otevřít tabulku ETAZ.DB");
     return;
   }
   if (switches_.ceskeSvycarsko && lacks(DataTable::PS, "TYPMANAG"))
-    upgradeTable(DataTable::PS, steps(DataTable::PS, {{{"TYPMANAG", "char(12)"}}}));
+    upgradeTable(DataTable::PS, addColumns({{{"TYPMANAG", "char(12)"}}}));
   if (switches_.narodniPark) {
-    if (lacks(DataTable::ETAZ, "STR_VRS")) {
-      auto s = steps(DataTable::ETAZ, {{{"STR_VRS", "char(3)"}}});
-      s.push_back({true, "set STR_VRS=EKOL_HOD"});
-      upgradeTable(DataTable::ETAZ, s);
-    }
+    if (lacks(DataTable::ETAZ, "STR_VRS")) upgradeTable(DataTable::ETAZ, strVrsPlan);
     if (lacks(DataTable::POROST, "ZONACE") || lacks(DataTable::POROST, "CISLO_ZONY"))
-      upgradeTable(DataTable::POROST,
-                   steps(DataTable::POROST, {{{"ZONACE", "CHAR(3)"}, {"CISLO_ZONY", "INTEGER"}}}));
+      upgradeTable(DataTable::POROST, addColumns({{{"ZONACE", "CHAR(3)"}, {"CISLO_ZONY", "INTEGER"}}}));
   }
   if (lacks(DataTable::LHC, "KU_DATUM"))
-    upgradeTable(DataTable::LHC, steps(DataTable::LHC, {{{"LHC_KOD_ID", "INTEGER"},
-                                                          {"KU_DATUM", "DATE"},
-                                                          {"LHC_IND_TV", "INTEGER"},
-                                                          {"LHC_IND_TO", "INTEGER"}}}));
+    upgradeTable(DataTable::LHC, addColumns({{{"LHC_KOD_ID", "INTEGER"},
+                                              {"KU_DATUM", "DATE"},
+                                              {"LHC_IND_TV", "INTEGER"},
+                                              {"LHC_IND_TO", "INTEGER"}}}));
   if (lacks(DataTable::POROST, "LES_PODOBL"))
-    upgradeTable(DataTable::POROST,
-                 steps(DataTable::POROST, {{{"LES_PODOBL", "CHAR(4)"}, {"LES_PODOBL_br", "INTEGER"}}}));
+    upgradeTable(DataTable::POROST, addColumns({{{"LES_PODOBL", "CHAR(4)"}, {"LES_PODOBL_br", "INTEGER"}}}));
 
   const std::pair<DataTable, const char*> land[] = {
       {DataTable::BEZLESI, "BZL"}, {DataTable::JINE_POZ, "JP"}, {DataTable::OST_POZ, "OST"}};
   for (auto [t, prefix] : land) {
-    if (lacks(t, "CISLO_TEL")) upgradeTable(t, steps(t, {{{"CISLO_TEL", "CHAR(80)"}}}));
+    if (lacks(t, "CISLO_TEL")) upgradeTable(t, addColumns({{{"CISLO_TEL", "CHAR(80)"}}}));
     if (lacks(t, "Vyuziti")) {
-      bool ok = upgradeTable(t, steps(t, {{{"Vyuziti", "CHAR(2)"}}}));
+      bool ok = upgradeTable(t, addColumns({{{"Vyuziti", "CHAR(2)"}}}));
       if (ok && t == DataTable::JINE_POZ)
         ui().message("V tabulce jiné vyplňte kolonku Vyuziti.Použijte program Opravy.");
     }
-    if (lacks(t, "INV_CIS"))
-      upgradeTable(t, steps(t, {{{"INV_CIS", "CHAR(6)"}, {"INV_CIS_br", "INTEGER"}}}));
+    if (lacks(t, "INV_CIS")) upgradeTable(t, addColumns({{{"INV_CIS", "CHAR(6)"}, {"INV_CIS_br", "INTEGER"}}}));
     const std::string vyuz = std::string(prefix) + "_VYUZ";
     if (!table(t).active()) continue;
     db::Field* f = table(t).findField(vyuz);
-    if (f && f->type() == db::FieldType::String && f->size() < 70) {
-      const std::string pom = vyuz + "_pom";
-      upgradeTable(t, {{false, "add " + pom + " char(70)"},
-                       {true, "SET " + pom + " = " + vyuz},
-                       {false, "drop column " + vyuz},
-                       {false, "add column " + vyuz + " char(70)"},
-                       {true, "SET " + vyuz + " = " + pom},
-                       {false, "drop column " + pom}});
-    }
+    if (f && f->type() == db::FieldType::String && f->size() < 70) upgradeTable(t, widenPlan(vyuz));
   }
 }
 
 void TOvr98::upgradeColours() {
+  if (dataReadOnly_) return;
   auto colours = [&](DataTable t) {
     if (!table(t).active()) return false;
     std::vector<Column> cols;
@@ -633,8 +799,7 @@ void TOvr98::upgradeColours() {
       std::string n = upper(c.name);
       if (n.size() > 3 && n.substr(n.size() - 3) == "_BR") cols.push_back({c.name, "INTEGER"});
     }
-    std::string clause = addClause(table(t), cols);
-    return clause.empty() || upgradeTable(t, {{false, clause}});
+    return addClause(table(t), cols).empty() || upgradeTable(t, addColumns({cols}));
   };
   if (lacks(DataTable::POROST, "POR_br"))
     for (DataTable t : {DataTable::ODDELENI, DataTable::DILEC, DataTable::POROST, DataTable::BEZLESI,
@@ -655,7 +820,7 @@ bool TOvr98::ensureProcHs() {
   if (!lacks(DataTable::ETAZ, "PROC_HS")) return true;
   db::Table& etaz = table(DataTable::ETAZ);
   std::int64_t id = etaz.isEmpty() ? 0 : etaz.fieldByName("ID").asInteger();
-  if (!upgradeTable(DataTable::ETAZ, {{false, "ADD PROC_HS INTEGER"}})) {
+  if (!upgradeTable(DataTable::ETAZ, addColumns({{{"PROC_HS", "INTEGER"}}}))) {
     ui().message("Do tabulky etaz nelze přidat kolonku PROC_HS.");
     return false;
   }
@@ -862,113 +1027,142 @@ void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::st
 
 // ---- templates ----
 
-void createDataDirectory(const fs::path& dirIn) {
-  const fs::path dir = withoutTrailingSlash(platform::normalizePath(dirIn.string()));
-  if (platform::directoryExists(dir) && !platform::listFiles(dir, "*.DB").empty())
-    throw std::runtime_error("Adresář " + dir.string() + " už obsahuje tabulky.");
-  if (!platform::createDirectories(dir)) throw std::runtime_error("Nelze vytvořit adresář " + dir.string());
-  for (const auto& layout : dataTables()) createFromLayout(dir, layout);
+namespace {
 
-  const fs::path phs = phsPathOf(dir.string());
-  if (!platform::createDirectories(phs)) throw std::runtime_error("Nelze vytvořit adresář " + phs.string());
+bool isDataTable(const std::string& file) {
+  return std::any_of(dataTables().begin(), dataTables().end(),
+                     [&](const TableLayout& l) { return sameName(l.file, file); });
+}
+
+// Whether every table of dir is an empty template table: what a run that
+// stopped half-way leaves behind (no tables at all counts too).
+bool onlyEmptyTemplateTables(const fs::path& dir) {
+  for (const auto& e : platform::listFiles(dir, "*.DB")) {
+    if (e.isDirectory || !isDataTable(e.name)) return false;
+    try {
+      db::Table t(dir.string(), e.name);
+      t.setReadOnly(true);
+      t.open();
+      if (t.recordCount() != 0) return false;
+    } catch (const db::EngineError&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The management-set tables that phs lacks are made beside it and moved in;
+// the existing ones are kept (units share a PHS directory).
+void completePhsDirectory(const fs::path& phs) {
+  std::error_code ec;
+  const bool exists = fs::exists(phs, ec);
+  if (exists && !fs::is_directory(phs, ec)) throw std::runtime_error("Nelze vytvořit adresář " + phs.string());
+  std::vector<const TableLayout*> missing;
   for (const auto& layout : phsTables()) {
     // Without MelDRVyhl.DB the growth computations use their built-in rows.
-    if (sameName(layout.file, "MelDRVyhl.DB") || platform::findInDirectory(phs, layout.file)) continue;
-    createFromLayout(phs, layout, sameName(layout.file, "ORGUR1.DB") || sameName(layout.file, "ORGUR2.DB"));
+    if (sameName(layout.file, "MelDRVyhl.DB") || (exists && platform::findInDirectory(phs, layout.file))) continue;
+    missing.push_back(&layout);
   }
-  if (!platform::findInDirectory(phs, "phs.ini")) {
-    platform::IniFile ini((phs / "phs.ini").string());
-    for (const char* key : {"VerzeProNarodniPark", "VerzeProSLPVururu", "VerzeProDIZIR", "VerzeProCeskeSvycarsko"})
-      ini.writeString("ObecneParametry", key, "NE");
-    ini.writeString("ObecneParametry", "Katastr6mist9Mist", "dleDat");
-  }
+  const bool needIni = !exists || !platform::findInDirectory(phs, "phs.ini");
+  if (missing.empty() && !needIni) return;
+  buildBeside(phs, "create", [&](const fs::path& work) {
+    for (const TableLayout* layout : missing)
+      createFromLayout(work, *layout, sameName(layout->file, "ORGUR1.DB") || sameName(layout->file, "ORGUR2.DB"));
+    if (needIni) {
+      platform::IniFile ini((work / "phs.ini").string());
+      for (const char* key : {"VerzeProNarodniPark", "VerzeProSLPVururu", "VerzeProDIZIR", "VerzeProCeskeSvycarsko"})
+        ini.writeString("ObecneParametry", key, "NE");
+      ini.writeString("ObecneParametry", "Katastr6mist9Mist", "dleDat");
+    }
+  });
+}
+
+}  // namespace
+
+void createDataDirectory(const fs::path& dirIn) {
+  const fs::path dir = platform::resolveOrSame(platform::absolutePath(dirIn));
+  if (!dir.has_relative_path())
+    throw std::runtime_error("Adresář " + dir.string() + " nemůže být adresářem dat: adresář PHS leží vedle něj.");
+  std::error_code ec;
+  const bool exists = fs::exists(dir, ec);
+  if (exists && !fs::is_directory(dir, ec)) throw std::runtime_error("Nelze vytvořit adresář " + dir.string());
+  std::vector<const TableLayout*> missing;
+  for (const auto& layout : dataTables())
+    if (!exists || !platform::findInDirectory(dir, layout.file)) missing.push_back(&layout);
+  // A directory with some of the empty template tables is completed.
+  if (exists && (missing.empty() || !onlyEmptyTemplateTables(dir)))
+    throw std::runtime_error("Adresář " + dir.string() + " už obsahuje tabulky.");
+  // PHS first: when it cannot be made, no data directory is left behind.
+  completePhsDirectory(phsPathOf(dir.string()));
+  buildBeside(dir, "create", [&](const fs::path& work) {
+    for (const TableLayout* layout : missing) createFromLayout(work, *layout);
+  });
 }
 
 namespace {
-// RFC 4180 fields of one line (no line breaks inside quotes in our sources).
-std::vector<std::string> csvFields(const std::string& line) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        cur += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        cur += c;
+
+// One code-list table in dir, filled from its CSV file in source (when there is one).
+void buildCodeList(const fs::path& dir, const TableLayout& layout, const fs::path& source) {
+  createFromLayout(dir, layout);
+  const std::string csvName = fs::path(layout.file).stem().string() + ".csv";
+  auto csv = platform::findInDirectory(source, csvName);
+  if (!csv) return;
+  const std::string where = csv->string() + ":";
+  std::vector<platform::CsvRecord> records;
+  try {
+    records = platform::parseCsv(platform::readFile(*csv));
+  } catch (const platform::CsvError& e) {
+    throw std::runtime_error(where + std::to_string(e.line()) + ":" + std::to_string(e.column()) + ": " + e.reason());
+  }
+  db::Table t(dir.string(), layout.file);
+  t.open();
+  std::vector<db::Field*> fields;
+  for (const auto& record : records) {
+    const auto& values = record.fields;
+    const std::string at = where + std::to_string(record.line) + ": ";
+    if (values.size() == 1 && values[0].empty()) continue;  // a blank line
+    if (fields.empty()) {
+      for (const auto& name : values) {
+        db::Field* f = t.findField(name);
+        if (!f) throw std::runtime_error(at + "unknown column " + name);
+        fields.push_back(f);
       }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      out.push_back(cur);
-      cur.clear();
-    } else if (c != '\r') {
-      cur += c;
+      continue;
+    }
+    if (values.size() != fields.size())
+      throw std::runtime_error(at + "expected " + std::to_string(fields.size()) + " values");
+    t.append();
+    try {
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i].empty()) continue;
+        // A text that does not fit is an error in the source, not a cut entry.
+        if (fields[i]->type() == db::FieldType::String &&
+            framework::characterCount(values[i]) > static_cast<std::size_t>(fields[i]->size()))
+          throw db::EngineError(db::EngineErrorCode::InvalidValue, layout.file,
+                                "\"" + values[i] + "\" is longer than " + std::to_string(fields[i]->size()) +
+                                    " characters (column " + fields[i]->name() + ")");
+        fields[i]->setAsString(values[i]);
+      }
+      t.post();
+    } catch (const db::EngineError& e) {
+      t.cancel();
+      throw std::runtime_error(at + e.text());
     }
   }
-  out.push_back(cur);
-  return out;
 }
+
 }  // namespace
 
-void buildCodeLists(const fs::path& source, const fs::path& dir) {
-  if (!platform::createDirectories(dir)) throw std::runtime_error("Nelze vytvořit adresář " + dir.string());
-  std::vector<const TableLayout*> layouts;
-  for (const auto* group : {&codeListTables(), &extraCodeListTables()})
-    for (const auto& l : *group) layouts.push_back(&l);
-  for (const TableLayout* layout : layouts) {
-    if (auto old = platform::findInDirectory(dir, layout->file)) platform::deleteFile(*old);
-    createFromLayout(dir, *layout);
-    const std::string csvName = fs::path(layout->file).stem().string() + ".csv";
-    auto csv = platform::findInDirectory(source, csvName);
-    if (!csv) continue;
-    std::string text = platform::readFile(*csv);
-    db::Table t(dir.string(), layout->file);
-    t.open();
-    std::vector<db::Field*> fields;
-    std::size_t lineNo = 0, start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      start = end + 1;
-      ++lineNo;
-      if (line.empty() || line == "\r") continue;
-      auto values = csvFields(line);
-      if (fields.empty()) {
-        for (const auto& name : values) {
-          db::Field* f = t.findField(name);
-          if (!f) throw std::runtime_error(csv->string() + ":" + std::to_string(lineNo) + ": unknown column " + name);
-          fields.push_back(f);
-        }
-        continue;
-      }
-      if (values.size() != fields.size())
-        throw std::runtime_error(csv->string() + ":" + std::to_string(lineNo) + ": expected " +
-                                 std::to_string(fields.size()) + " values");
-      t.append();
-      try {
-        for (std::size_t i = 0; i < values.size(); ++i) {
-          if (values[i].empty()) continue;
-          // A text that does not fit is an error in the source, not a cut entry.
-          if (fields[i]->type() == db::FieldType::String &&
-              framework::characterCount(values[i]) > static_cast<std::size_t>(fields[i]->size()))
-            throw db::EngineError(db::EngineErrorCode::InvalidValue, layout->file,
-                                  "\"" + values[i] + "\" is longer than " + std::to_string(fields[i]->size()) +
-                                      " characters (column " + fields[i]->name() + ")");
-          fields[i]->setAsString(values[i]);
-        }
-        t.post();
-      } catch (const db::EngineError& e) {
-        t.cancel();
-        throw std::runtime_error(csv->string() + ":" + std::to_string(lineNo) + ": " + e.text());
-      }
-    }
-  }
+void buildCodeLists(const fs::path& sourceIn, const fs::path& dirIn) {
+  const fs::path source = platform::absolutePath(sourceIn);
+  const fs::path dir = platform::resolveOrSame(platform::absolutePath(dirIn));
+  std::error_code ec;
+  if (!dir.has_relative_path() || (fs::exists(dir, ec) && !fs::is_directory(dir, ec)))
+    throw std::runtime_error("Nelze vytvořit adresář " + dir.string());
+  buildBeside(dir, "ciselnik", [&](const fs::path& work) {
+    for (const auto* group : {&codeListTables(), &extraCodeListTables()})
+      for (const auto& layout : *group) buildCodeList(work, layout, source);
+  });
 }
 
 }  // namespace lestra::formats::vorg98

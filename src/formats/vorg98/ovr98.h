@@ -5,6 +5,7 @@
 // helper tables; the reader and writer use the row-level operations.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,6 +63,16 @@ struct Ovr98Options {
 
 class TOvr98 {
  public:
+  // One statement of an upgrade.
+  struct Step {
+    bool update = false;  // "UPDATE '…' …" instead of "ALTER TABLE '…' …"
+    std::string clause;
+  };
+  // The steps that bring a copy of a table up to date, decided on the copy
+  // itself (under the table's lock); none when it is up to date already.
+  // Raising std::runtime_error refuses the upgrade with that cause.
+  using Plan = std::function<std::vector<Step>(db::Table& copy)>;
+
   // The opening sequence. Raises platform::OperationAborted after telling the
   // user (cancelled dialog, a table that cannot be opened); nothing stays open.
   explicit TOvr98(const Ovr98Options& options);
@@ -107,9 +118,12 @@ class TOvr98 {
   // Posts and closes every table, disconnects.
   void close();
 
+  // The upgrade steps that failed while opening, each naming its table and
+  // the cause (they were reported to the user as well).
+  const std::vector<std::string>& upgradeFailures() const { return failures_; }
+
  private:
   friend void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::string& newName);
-  struct Step;
   void openSequence(const Ovr98Options& options);
   std::string chooseDataPath(bool allowDialog);
   void openCodeLists();
@@ -121,7 +135,12 @@ class TOvr98 {
   void upgradeDataTables();
   void upgradeColours();
   bool createZvlSt();
-  bool upgradeTable(DataTable t, const std::vector<Step>& steps);
+  bool upgradeTable(DataTable t, const Plan& plan);
+  bool upgradePhsTable(const std::string& file, const Plan& plan);
+  bool upgradeOnCopy(const std::string& directory, const std::string& file, const Plan& plan,
+                     const std::vector<db::Table*>& handles);
+  // Says on standard error how a source directory is being changed.
+  void noteSourceChange(const std::string& table, const std::string& how);
   std::vector<db::Table*> handlesOf(DataTable t);
   bool lacks(DataTable t, const std::string& column);
   void fail(const std::string& table, const std::string& text);
@@ -134,6 +153,9 @@ class TOvr98 {
   std::map<NavrhView, std::unique_ptr<db::Table>> navrh_;
   std::vector<std::unique_ptr<db::Table>> codeLists_;
   std::int64_t etazForProposals_ = 0;
+  std::vector<std::string> failures_;
+  // A source directory that cannot be written is read as it is.
+  bool dataReadOnly_ = false, phsReadOnly_ = false;
 };
 
 // Closes the connection, gives it the new name, reopens it and every table that
@@ -142,10 +164,15 @@ void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::st
 
 // Creates an empty Vorg 98 data directory and the management-set directory
 // "PHS" beside it (existing PHS tables are kept). Raises std::runtime_error
-// when dir already holds tables.
+// when dir already holds tables. The tables are made in a work directory and
+// moved in whole, so a failed or killed run leaves nothing that a retry
+// refuses: a directory holding only some of the empty template tables is
+// completed.
 void createDataDirectory(const std::filesystem::path& dir);
 // Creates the code-list tables in dir from the CSV files of source
-// (one per table, "FILE.csv" with a header row of column names).
+// (one per table, "FILE.csv" with a header row of column names). Every table
+// is built in a work directory first; dir is changed only when all are
+// complete.
 void buildCodeLists(const std::filesystem::path& source, const std::filesystem::path& dir);
 
 }  // namespace lestra::formats::vorg98
