@@ -17,6 +17,7 @@ namespace {
 using framework::ClassInfo;
 using test::ClassTable;
 using namespace test::table;
+constexpr test::Kind kTable = Ref("TTable");
 
 const std::vector<ClassTable>& ForestTables() {
   static const std::vector<ClassTable> tables = {
@@ -82,13 +83,39 @@ const std::vector<ClassTable>& ForestTables() {
     {"TOrg_UrovenMN", {}},
     {"TCastParcelyMN", {}},
     {"TNasobny_VlastnikMN", {}},
-    // Not created by name
-    {"tciselnik", {}},
+    // The code-list holder: one table reference per code list.
+    {"tciselnik",
+     {
+      {"Tb_HS", kTable, kRW, kNo}, {"Tb_LT", kTable, kRW, kNo}, {"Tb_SLT", kTable, kRW, kNo},
+      {"Tb_Ktg", kTable, kRW, kNo}, {"Tb_PorKtg1", kTable, kRW, kNo},
+      {"Tb_PorZvlSt", kTable, kRW, kNo}, {"tb_nal", kTable, kRW, kNo},
+      {"tb_tvar", kTable, kRW, kNo}, {"tb_HZ", kTable, kRW, kNo}, {"tb_ZJZ", kTable, kRW, kNo},
+      {"tb_ZVL_Stat", kTable, kRW, kNo}, {"tb_ZVL_StatZkr", kTable, kRW, kNo},
+      {"tb_Druh_vla", kTable, kRW, kNo}, {"Tb_PaOh", kTable, kRW, kNo},
+      {"tb_LeOb98", kTable, kRW, kNo}, {"tb_LeOb99", kTable, kRW, kNo},
+      {"tb_Podob", kTable, kRW, kNo}, {"tb_sdr_por", kTable, kRW, kNo},
+      {"tb_Druh_poz", kTable, kRW, kNo}, {"tb_Pot_vla", kTable, kRW, kNo},
+      {"tb_TeTy1", kTable, kRW, kNo}, {"tb_TypManag", kTable, kRW, kNo},
+      {"tb_TechTyp", kTable, kRW, kNo}, {"tb_LDU", kTable, kRW, kNo}, {"tb_ORP", kTable, kRW, kNo},
+      {"tb_KU6a", kTable, kRW, kNo}, {"tb_KU6b", kTable, kRW, kNo}, {"Tb9_6Win", kTable, kRW, kNo},
+      {"tbObce6", kTable, kRW, kNo}, {"tb_Kval_P", kTable, kRW, kNo},
+      {"tb_Duv_tezb", kTable, kRW, kNo}, {"tb_Druh_Zal", kTable, kRW, kNo},
+      {"tb_Dan", kTable, kRW, kNo}, {"tb_Majetky", kTable, kRW, kNo},
+      {"tb_Katastry", kTable, kRW, kNo}, {"tb_OLH", kTable, kRW, kNo},
+      {"tb_genKl", kTable, kRW, kNo}, {"tb_imise98", kTable, kRW, kNo},
+      {"tb_imise99", kTable, kRW, kNo}, {"Tb_puvod", kTable, kRW, kNo},
+      {"tb_posk", kTable, kRW, kNo}, {"tb_DrevCis", kTable, kRW, kNo},
+      {"Tb_OrgUr1", kTable, kRW, kNo}, {"Tb_OrgUr2", kTable, kRW, kNo},
+      {"Tb_OrgUr3", kTable, kRW, kNo}, {"TB_Mel_Drev", kTable, kRW, kNo},
+      {"TB_Cis_Bezl", kTable, kRW, kNo}, {"TB_Cis_Jine", kTable, kRW, kNo},
+      {"TB_Cis_Ost", kTable, kRW, kNo}, {"TB_Zp_TEZBY", kTable, kRW, kNo},
+      {"TB_ODVOZ_TEZ", kTable, kRW, kNo}, {"Tb_RustTab", kTable, kRW, kNo},
+     }},
   };
   return tables;
 }
 
-// Every registered forest class, and the classes the registry leaves out.
+// Every registered forest class.
 std::map<std::string, const ClassInfo*, std::less<>> ForestClasses() {
   framework::TNemorClasses registry;
   RegisterForestClasses(registry);
@@ -96,7 +123,6 @@ std::map<std::string, const ClassInfo*, std::less<>> ForestClasses() {
   for (framework::TElement* e : registry.Elements())
     if (auto* record = e->As<framework::TNemorClass>())
       classes[record->Name()] = record->BoundClass();
-  classes["tciselnik"] = &tciselnik::StaticClass();
   return classes;
 }
 
