@@ -20,7 +20,7 @@ namespace {
 using namespace lestra;
 constexpr int kRows = 15000;
 
-std::string codeOf(int i) { return "k" + std::to_string(600000 + i * 7); }
+std::string codeOf(int i) { return std::string("k").append(std::to_string(600000 + i * 7)); }
 std::string nameOf(int i) { return "Katastr č. " + std::to_string(i); }
 
 struct ListFile {

@@ -87,7 +87,7 @@ void BM_UpgradeStoreys(benchmark::State& state) {
   int unit = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    fs::path data = w.newUnit("u" + std::to_string(unit++));
+    fs::path data = w.newUnit(std::string("u").append(std::to_string(unit++)));
     for (const auto& e : fs::directory_iterator(data))
       if (e.path().stem() == "ETAZ") fs::remove(e.path());
     {

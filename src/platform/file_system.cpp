@@ -314,7 +314,7 @@ void removeStaleWorkEntries(const fs::path& dir, const std::string& prefix) {
 fs::path makeWorkSibling(const fs::path& target, const std::string& tag) {
   const fs::path absolute = absolutePath(target);
   const fs::path parent = absolute.parent_path();
-  const std::string prefix = "." + absolute.filename().string() + "." + tag + "-";
+  const std::string prefix = std::string(".").append(absolute.filename().string()).append(".").append(tag).append("-");
   removeStaleWorkEntries(parent, prefix);
   const fs::path work = parent / (prefix + std::to_string(::getpid()));
   std::error_code ec;

@@ -224,7 +224,7 @@ TEST_F(Vorg98Robustness, TwoUnitsOnOnePhsKeepItsRows) {
 TEST_F(Vorg98Robustness, KilledCreateLeavesNothingARetryRefuses) {
   const int delaysMs[] = {0, 10, 30, 60, 120, 250, 500, 1000};
   for (int delay : delaysMs) {
-    const fs::path unit = root / ("k" + std::to_string(delay));
+    const fs::path unit = root / std::string("k").append(std::to_string(delay));
     const pid_t pid = spawnLestra(home() + "vorg98 create " + (unit / "data").string());
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     ::kill(pid, SIGKILL);

@@ -110,8 +110,10 @@ void openLinked(db::Table& t) {
 }
 
 // A column of an ALTER TABLE ADD clause: name and SQL type.
+// Columns of the upgrade steps are fixed texts.
 struct Column {
-  std::string name, type;
+  const char* name;
+  const char* type;
 };
 
 // A row still being edited is posted first.
@@ -124,7 +126,8 @@ std::string addClause(db::Table& t, const std::vector<Column>& columns) {
   std::string out;
   for (const auto& c : columns) {
     if (t.findField(c.name)) continue;
-    out += (out.empty() ? "ADD " : ", ADD ") + c.name + " " + c.type;
+    out += out.empty() ? "ADD " : ", ADD ";
+    out.append(c.name).append(" ").append(c.type);
   }
   return out;
 }
@@ -797,7 +800,7 @@ void TOvr98::upgradeColours() {
     std::vector<Column> cols;
     for (const auto& c : findLayout(tableFile(t))->columns) {
       std::string n = upper(c.name);
-      if (n.size() > 3 && n.substr(n.size() - 3) == "_BR") cols.push_back({c.name, "INTEGER"});
+      if (n.size() > 3 && n.substr(n.size() - 3) == "_BR") cols.push_back({c.name.c_str(), "INTEGER"});  // layouts are static
     }
     return addClause(table(t), cols).empty() || upgradeTable(t, addColumns({cols}));
   };
