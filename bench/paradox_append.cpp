@@ -39,6 +39,22 @@ fs::path benchDir() {
   return dir;
 }
 
+// One row of the benchmark table, through resolved fields.
+void appendRow(db::Table& t, db::Field* const* f, int r) {
+  t.append();
+  f[0]->setAsInteger(r);
+  f[1]->setAsString("oddeleni");
+  f[2]->setAsString("dilec");
+  f[3]->setAsString("porost");
+  f[4]->setAsFloat(r * 0.01);
+  f[5]->setAsFloat(r * 1.5);
+  f[6]->setAsFloat(25.5);
+  f[7]->setAsInteger(r % 150);
+  f[8]->setAsDate({2026, 1 + r % 12, 1 + r % 28});
+  f[9]->setAsBoolean(r % 2 == 0);
+  t.post();
+}
+
 // ID, three texts, three numbers, a short, a date, a logical.
 void defineFields(db::Table& t) {
   t.addDefinition("ID", db::FieldType::Integer);
@@ -64,18 +80,7 @@ void appendThroughLayer(benchmark::State& state) {
     for (std::size_t i = 0; i < 10; ++i) f[i] = &t.field(i);
     state.ResumeTiming();
     for (int r = 0; r < kRows; ++r) {
-      t.append();
-      f[0]->setAsInteger(r);
-      f[1]->setAsString("oddeleni");
-      f[2]->setAsString("dilec");
-      f[3]->setAsString("porost");
-      f[4]->setAsFloat(r * 0.01);
-      f[5]->setAsFloat(r * 1.5);
-      f[6]->setAsFloat(25.5);
-      f[7]->setAsInteger(r % 150);
-      f[8]->setAsDate({2026, 1 + r % 12, 1 + r % 28});
-      f[9]->setAsBoolean(r % 2 == 0);
-      t.post();
+      appendRow(t, f, r);
     }
     t.close();
   }
@@ -110,18 +115,7 @@ void appendKeyed(benchmark::State& state, KeyOrder order) {
     for (std::size_t i = 0; i < 10; ++i) f[i] = &t.field(i);
     state.ResumeTiming();
     for (int r : ids) {
-      t.append();
-      f[0]->setAsInteger(r);
-      f[1]->setAsString("oddeleni");
-      f[2]->setAsString("dilec");
-      f[3]->setAsString("porost");
-      f[4]->setAsFloat(r * 0.01);
-      f[5]->setAsFloat(r * 1.5);
-      f[6]->setAsFloat(25.5);
-      f[7]->setAsInteger(r % 150);
-      f[8]->setAsDate({2026, 1 + r % 12, 1 + r % 28});
-      f[9]->setAsBoolean(r % 2 == 0);
-      t.post();
+      appendRow(t, f, r);
     }
     t.close();  // the primary index is written here
   }
