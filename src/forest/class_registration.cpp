@@ -1,5 +1,6 @@
 // The forest layer's creatable classes, registered at program start.
 #include "forest/ciselnik.h"
+#include "forest/database_class.h"
 #include "forest/forest_sets.h"
 #include "forest/lesni_string_list.h"
 #include "forest/registration.h"
@@ -17,6 +18,9 @@ void RegisterForestClasses(framework::TNemorClasses& r) {
   r.AddClass(TVlastnostiSloupcuMN::StaticClass());
   r.AddClass(TLesniStringListElement::StaticClass());
   r.AddClass(tciselnik::StaticClass());
+  r.AddClass(TDatabaseClass::StaticClass());
+  r.AddClass(TDatabaseMel_DrevClass::StaticClass());
+  r.AddClass(TVirtualElement::StaticClass());
   // Sets of the forest hierarchy.
   r.AddClass(TOddeleniMN::StaticClass());
   r.AddClass(TDilecMN::StaticClass());

@@ -18,6 +18,7 @@ using framework::ClassInfo;
 using test::ClassTable;
 using namespace test::table;
 constexpr test::Kind kTable = Ref("TTable");
+constexpr test::Kind kWrapper = Ref("TDatabaseClass");
 
 const std::vector<ClassTable>& ForestTables() {
   static const std::vector<ClassTable> tables = {
@@ -110,6 +111,51 @@ const std::vector<ClassTable>& ForestTables() {
       {"TB_Cis_Bezl", kTable, kRW, kNo}, {"TB_Cis_Jine", kTable, kRW, kNo},
       {"TB_Cis_Ost", kTable, kRW, kNo}, {"TB_Zp_TEZBY", kTable, kRW, kNo},
       {"TB_ODVOZ_TEZ", kTable, kRW, kNo}, {"Tb_RustTab", kTable, kRW, kNo},
+      // Browsing wrappers, made on first read.
+      {"Tb_LTClass", kWrapper, kR, kNo}, {"Tb_SLTClass", kWrapper, kR, kNo},
+      {"Tb_KTGClass", kWrapper, kR, kNo}, {"Tb_NalClass", kWrapper, kR, kNo},
+      {"Tb_TvarClass", kWrapper, kR, kNo}, {"Tb_HZClass", kWrapper, kR, kNo},
+      {"Tb_ZJZClass", kWrapper, kR, kNo}, {"Tb_ZVL_StatClass", kWrapper, kR, kNo},
+      {"Tb_ZVL_StatZkrClass", kWrapper, kR, kNo}, {"Tb_Druh_vlaClass", kWrapper, kR, kNo},
+      {"Tb_PaOhClass", kWrapper, kR, kNo}, {"Tb_LeOb98Class", kWrapper, kR, kNo},
+      {"Tb_LeOb99Class", kWrapper, kR, kNo}, {"Tb_PodobClass", kWrapper, kR, kNo},
+      {"Tb_Sdr_porClass", kWrapper, kR, kNo}, {"Tb_Druh_pozClass", kWrapper, kR, kNo},
+      {"Tb_Pot_vlaClass", kWrapper, kR, kNo}, {"Tb_TetyClass", kWrapper, kR, kNo},
+      {"Tb_TypManagClass", kWrapper, kR, kNo}, {"Tb_LDUClass", kWrapper, kR, kNo},
+      {"Tb_Kval_PClass", kWrapper, kR, kNo}, {"Tb_Duv_tezbClass", kWrapper, kR, kNo},
+      {"Tb_RustTabClass", kWrapper, kR, kNo}, {"Tb_Druh_zalClass", kWrapper, kR, kNo},
+      {"Tb_DanClass", kWrapper, kR, kNo}, {"Tb_KatastryClass", kWrapper, kR, kNo},
+      {"Tb_OLHClass", kWrapper, kR, kNo}, {"Tb_GenKLClass", kWrapper, kR, kNo},
+      {"Tb_Imise98Class", kWrapper, kR, kNo}, {"Tb_Imise99Class", kWrapper, kR, kNo},
+      {"Tb_PuvodClass", kWrapper, kR, kNo}, {"Tb_PoskClass", kWrapper, kR, kNo},
+      {"Tb_OrgUr1Class", kWrapper, kR, kNo}, {"Tb_OrgUr2Class", kWrapper, kR, kNo},
+      {"Tb_OrgUr3Class", kWrapper, kR, kNo}, {"Tb_HSClass", kWrapper, kR, kNo},
+      {"Tb_PorKtgClass", kWrapper, kR, kNo}, {"Tb_MAjetkyClass", kWrapper, kR, kNo},
+      {"Tb_DrevCisClass", kWrapper, kR, kNo}, {"Tb_Mel_DrevClass", kWrapper, kR, kNo},
+      {"TB_Cis_BezlClass", kWrapper, kR, kNo}, {"TB_Cis_JineClass", kWrapper, kR, kNo},
+      {"TB_Cis_OstClass", kWrapper, kR, kNo}, {"TB_Zp_TEZBYClass", kWrapper, kR, kNo},
+      {"TB_ODVOZ_TEZClass", kWrapper, kR, kNo},
+     }},
+    // Browsing wrappers and their row elements.
+    {"TDatabaseClass",
+     {
+      {"DataSourcePath", kString, kRW, kYes},
+      {"DataSourceType", Enum("TDSType"), kRW, kYes},
+      {"DataSource", kString, kRW, kYes},
+      {"AdressField", kString, kRW, kYes},
+      {"NameField", kString, kRW, kYes},
+      {"PropertyCount", kInteger, kR, kNo},
+      {"RecordSize", kInteger, kR, kNo},
+     }},
+    {"TDatabaseMel_DrevClass",
+     {
+      {"DR_ZKR", kString, kR, kNo},
+      {"LT_SLT", kString, kR, kNo},
+     }},
+    {"TVirtualElement",
+     {
+      {"ElementAdress", kString, kRW, kYes},
+      {"PropertyCount", kInteger, kR, kNo},
      }},
   };
   return tables;
