@@ -58,7 +58,8 @@ void TableFileLock::acquire(const fs::path& file) {
 }
 
 void replaceTable(const fs::path& dir, const std::string& file, bool empty,
-                  const std::function<void(db::Table&)>& fill) {
+                  const std::function<void(db::Table&)>& fill,
+                  const std::function<void(const fs::path&)>& prepare) {
   auto source = platform::findInDirectory(dir, file);
   if (!source) throw std::runtime_error("tabulka neexistuje");
   TableFileLock lock;
@@ -69,6 +70,7 @@ void replaceTable(const fs::path& dir, const std::string& file, bool empty,
     std::string error;
     for (const auto& f : tableFiles(dir, stem))
       if (!platform::copyFile(f, work / f.filename(), true, &error)) throw std::runtime_error(error);
+    if (prepare) prepare(work);
     {
       db::Table t(work.string(), source->filename().string());
       t.setExclusive(true);

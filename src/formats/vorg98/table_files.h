@@ -36,8 +36,10 @@ class TableFileLock {
 // exclusive, emptied when asked, handed to fill, closed and synced, and only
 // then moved over the table (index and memo files first, the table last).
 // Raises std::runtime_error with the cause when any step fails; the table is
-// then left as it was and the copy is removed.
+// then left as it was and the copy is removed. prepare, when given, runs on
+// the closed copy first (with the work directory), e.g. to add columns.
 void replaceTable(const std::filesystem::path& dir, const std::string& file, bool empty,
-                  const std::function<void(db::Table&)>& fill);
+                  const std::function<void(db::Table&)>& fill,
+                  const std::function<void(const std::filesystem::path&)>& prepare = {});
 
 }  // namespace lestra::formats::vorg98
