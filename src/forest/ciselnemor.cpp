@@ -1,6 +1,6 @@
 #include "forest/ciselnemor.h"
 
-#include "framework/name_compare.h"
+#include "framework/text_helpers.h"
 #include "platform/codepage.h"
 
 namespace lestra::forest {
@@ -75,6 +75,51 @@ void TCiselNemor::SetNextElement(TElement* element) {
     }
   }
   TObecnyLesniPrvek::SetNextElement(element);
+}
+
+// ---------------------------------------------------------------- owners
+
+namespace {
+
+// Without leading and trailing blanks and control characters.
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+Tmajetky* TCiselNemor::NajdiMajitele(std::string_view majDruh, std::string_view majKod) const {
+  const TmajetkyMN* owners = Mnozina<TmajetkyMN>();
+  if (owners == nullptr) return nullptr;
+  Tmajetky* found = nullptr;
+  for (TElement* e : owners->Elements())
+    if (auto* owner = e ? e->As<Tmajetky>() : nullptr)
+      if (trimmed(owner->MAJ_DRUH_C) == trimmed(majDruh) &&
+          trimmed(owner->MAJ_KOD_C) == trimmed(majKod))
+        found = owner;
+  return found;
+}
+
+std::string TCiselNemor::OLHPorostu(std::string_view majDruh, std::string_view majKod,
+                                    std::int32_t odd, std::string_view dil, std::string_view por,
+                                    std::string_view psk) const {
+  const Tmajetky* owner = NajdiMajitele(majDruh, majKod);
+  if (owner == nullptr) return "";
+  std::string answer = owner->OLH_C;
+  const std::string* managers[] = {&owner->OLH1_C, &owner->OLH2_C, &owner->OLH3_C};
+  const std::string key = framework::RemoveSpaces(psk);
+  for (int n = 1; n <= 3; ++n) {
+    const TMajPoPorostechMN* stands = owner->Porosty(n);
+    if (stands == nullptr) continue;
+    for (TElement* e : stands->Elements())
+      if (auto* s = e ? e->As<TMajPoPorostech>() : nullptr)
+        if (s->ODD == odd && s->DIL == dil && s->POR == por &&
+            framework::RemoveSpaces(s->GetPSK()) == key)
+          answer = *managers[n - 1];
+  }
+  return answer;
 }
 
 }  // namespace lestra::forest

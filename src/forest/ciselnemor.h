@@ -49,6 +49,28 @@ class TCiselNemor : public TObecnyLesniPrvek {
   LcrNazvy* Lcr() const { return lcr_; }
   void SetLcr(LcrNazvy* link) { lcr_ = link; }
 
+  // The management set for forest type, category and species (with podpurne
+  // the supporting species); 0 with chyba set when the tables have none, 9999
+  // when the set read is out of range. Missing tables are shown as messages.
+  std::int32_t HSDleZarvin(std::string_view lesTyp, std::string_view kategorie,
+                           std::string_view drevina, bool podpurne, std::string& chyba);
+  // The intervention code of management set cisloHs at the age.
+  std::string ZasahDleHS(std::int32_t cisloHs, std::int32_t vek);
+  // Replaces the five decision-table sets with the directory's model files
+  // ("HsPhs.Nem", "LTPhs.Nem", "DrKtgPhs.Nem", "SpecPPhs.Nem", "CisHsPhs.Nem").
+  void NactiTabulkyZarvin(const std::string& adresar, bool hlasitChybejici);
+  // Adds one document type per row of the table file.
+  void NactiTypyDokumentu(const std::string& path);
+  // Expands every soil-improving row into one row per species and forest type.
+  void RozlozMZD();
+
+  // The last owner of the kind and code (compared trimmed); nullptr when none.
+  Tmajetky* NajdiMajitele(std::string_view majDruh, std::string_view majKod) const;
+  // The manager code of a stand: the owner's OLH_C, or OLHn_C when manager n's
+  // list holds the stand (the last such n wins); empty without an owner.
+  std::string OLHPorostu(std::string_view majDruh, std::string_view majKod, std::int32_t odd,
+                         std::string_view dil, std::string_view por, std::string_view psk) const;
+
   // A set read from a model file takes the place of the set the constructor
   // made for it (same class and name, or the same class when the holder has one
   // set of that class), so a holder loads back with its sets once each.
@@ -57,5 +79,9 @@ class TCiselNemor : public TObecnyLesniPrvek {
  private:
   LcrNazvy* lcr_ = nullptr;
 };
+
+// The felling share (percent) of age class c (0..7) and regeneration-period
+// class d (1..6); 0 outside the table.
+std::int32_t PodilTezby(std::int32_t c, std::int32_t d);
 
 }  // namespace lestra::forest

@@ -45,16 +45,19 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
   return false;
 }
 
-// The entry of the set for the stand, nullptr when none.
-TMajPoPorostech* entryOf(const TMajPoPorostechMN* set, const JmenoPorostu& stand) {
-  if (set == nullptr) return nullptr;
-  const std::string psk = framework::RemoveSpaces(stand.psk);
+// How an entry is written in a stand list, blanks removed: the word that
+// stands for it.
+std::string slovoPorostu(const TMajPoPorostech& entry) {
+  return framework::RemoveSpaces(entry.GetODD_DIL_POR());
+}
+
+// The set's last entry written as the word, nullptr when none.
+TMajPoPorostech* entryOf(const TMajPoPorostechMN* set, const std::string& word) {
   TMajPoPorostech* found = nullptr;
-  for (TElement* e : set->Elements())
-    if (auto* p = e ? e->As<TMajPoPorostech>() : nullptr)
-      if (p->ODD == stand.odd && p->DIL == stand.dil && p->POR == stand.por &&
-          framework::RemoveSpaces(p->GetPSK()) == psk)
-        found = p;
+  if (set != nullptr)
+    for (TElement* e : set->Elements())
+      if (auto* p = e ? e->As<TMajPoPorostech>() : nullptr)
+        if (slovoPorostu(*p) == word) found = p;
   return found;
 }
 
@@ -118,7 +121,9 @@ std::string Tmajetky::SeznamPorostu(int olh) const {
   for (TElement* e : set->Elements())
     if (auto* p = e ? e->As<TMajPoPorostech>() : nullptr) {
       if (!first) text += ' ';
-      text += p->GetODD_DIL_POR();
+      // Without blanks, so that every entry is one word of the list and a list
+      // read can be written back.
+      text += slovoPorostu(*p);
       first = false;
     }
   return text;
@@ -134,13 +139,12 @@ void Tmajetky::ZapisPorostyOLH(int olh, const std::string& value) {
   // Entries leave a manager's list only by joining another manager's.
   for (TElement* e : list->Elements())
     if (auto* p = e ? e->As<TMajPoPorostech>() : nullptr)
-      for (const std::string& w : words(p->GetODD_DIL_POR()))
-        if (!contains(given, w)) {
-          platform::ui().message(
-              "V porostech OLH nelze mazat, pokud chcete ubrat porost, zapište jej k novému OLH. "
-              "Oddělujte mezerou.");
-          return;
-        }
+      if (!contains(given, slovoPorostu(*p))) {
+        platform::ui().message(
+            "V porostech OLH nelze mazat, pokud chcete ubrat porost, zapište jej k novému OLH. "
+            "Oddělujte mezerou.");
+        return;
+      }
   std::vector<TMajPoPorostech*> toAdd;
   for (const std::string& w : given) {
     JmenoPorostu stand = RozeberJmenoPorostu(w);
@@ -149,13 +153,13 @@ void Tmajetky::ZapisPorostyOLH(int olh, const std::string& value) {
                              stand.chyba + "\"");
       return;
     }
-    TMajPoPorostech* entry = entryOf(all, stand);
+    TMajPoPorostech* entry = entryOf(all, w);
     if (entry == nullptr) {
       // Nothing to add for a stand the owner does not have.
       platform::ui().message(" Porost \"" + w + "\" nepatří majiteli.");
       continue;
     }
-    if (entryOf(list, stand) == nullptr) toAdd.push_back(entry);
+    if (entryOf(list, w) == nullptr) toAdd.push_back(entry);
   }
   for (TMajPoPorostech* entry : toAdd) {
     if (list->IndexOfElement(entry) >= 0) continue;

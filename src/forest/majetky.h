@@ -49,7 +49,9 @@ class Tmajetky : public TObecnyLesniPrvek {
   // The stand sets: 0 all stands, 1 to 3 the stands of manager n.
   TMajPoPorostechMN* Porosty(int olh = 0) const;
 
-  // " " + the stands' ODD_DIL_POR joined by " "; "příliš mnoho" over 100.
+  // " " + the stands' ODD_DIL_POR (blanks removed) joined by " "; "příliš
+  // mnoho" over 100 stands. Writing manager n's list takes words of stands
+  // of the owner: none may be left out, each joins list n and leaves the others.
   std::string GetNamePorostu() const { return SeznamPorostu(0); }
   std::string GetNamePorostuOLH1() const { return SeznamPorostu(1); }
   std::string GetNamePorostuOLH2() const { return SeznamPorostu(2); }
