@@ -98,7 +98,8 @@ class Vorg98PhsTables : public ::testing::Test {
                               {"OBN_DOBA", "20"}, {"POD_MEL_DR", "10"}}});
     addRows(a, "OLH.DB", {{{"KOD", "5"}, {"POPIS", "Ing. Novák"}, {"CIS_LIC", "L-17"}},
                           {{"KOD", "7"}, {"POPIS", "Ing. Dvořák"}, {"CIS_LIC", "L-18"}}});
-    addRows(a, "MEL_DREV.DB", {{{"Cislo_HS", "21"}, {"MZD", "25"}, {"Mel_dr1", "BK"}, {"LT", "3B X"}}});
+    addRows(a, "MEL_DREV.DB", {{{"Cislo_HS", "21"}, {"MZD", "25"}, {"Mel_dr1", "SM"}, {"Mel_dr2", " "},
+                                {"Mel_dr3", "BK"}, {"LT", " 3B  3D X"}}});
     addRows(a, "ORGUR1.DB", {{{"KOD", "1"}, {"POPIS", "Správa Jih"}}, {{"KOD", "2"}, {"POPIS", " "}}});
     addRows(a, "ORGUR2.DB", {{{"KOD", "11"}, {"POPIS", "Revír Háj"}}});
     addRows(a, "Probir.DB", {{{"DREVINA", "SM"}, {"PODMINKA", "vse"}, {"ProcTV1", "12"}, {"ProcTV16", "3"}}});
@@ -120,8 +121,10 @@ TEST_F(Vorg98PhsTables, ADirectoryReadWrittenToAnotherAndReadBackIsEqual) {
             (std::vector<std::string>{"CiHS 21: 21 exponovaná 110 30 20", "CiHS 23: 23 kyselá 100 20 10"}));
   EXPECT_EQ(membersOf(first.Mnozina<TOLHMN>(), {"KOD", "JMENO", "CIS_LIC"}),
             (std::vector<std::string>{"CiOLH 5: 5 Ing. Novák L-17", "CiOLH 7: 7 Ing. Dvořák L-18"}));
-  EXPECT_EQ(membersOf(first.Mnozina<TMZDHospSoubMN>(), {"CISLO_HS", "MZD", "DR_ZKR", "LT_SLT"}).size(), 1U);
-  EXPECT_EQ(first.Mnozina<TMZDHospSoubMN>()->GetElement(0)->GetPropertyText("LT_SLT"), "3B");
+  // One row of two species and two forest types becomes four.
+  EXPECT_EQ(membersOf(first.Mnozina<TMZDHospSoubMN>(), {"CISLO_HS", "MZD", "DR_ZKR", "LT_SLT"}),
+            (std::vector<std::string>{"MzdHS 21 - 25_SM_3B: 21 25 SM 3B", "MzdHS 21 - 25_SM_3D: 21 25 SM 3D",
+                                      "MzdHS 21 - 25_BK_3B: 21 25 BK 3B", "MzdHS 21 - 25_BK_3D: 21 25 BK 3D"}));
   EXPECT_EQ(membersOf(first.OrgUrMN(2), {"Kod", "Popis"}),
             (std::vector<std::string>{"OrgUr 11 - Revír Háj: 11 Revír Háj"}));
   auto probirka = membersOf(first.Mnozina<TProbirkaPhsMN>(), {"Drevina", "ProcTV1", "ProcTV16"});

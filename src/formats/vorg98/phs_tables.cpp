@@ -41,12 +41,6 @@ T* novy(TLesniMnozina& set, const std::string& shortName) {
   return e;
 }
 
-// Expands the soil-improving rows when the holder offers it.
-template <class H>
-void rozlozMzd(H& holder) {
-  if constexpr (requires { holder.RozlozMZD(); }) holder.RozlozMZD();
-}
-
 void readOlh(db::Table& t, TCiselNemor& holder) {
   TOLHMN* set = holder.MnozinaVzdy<TOLHMN>();
   if (set->Count() > 0) return;
@@ -85,7 +79,7 @@ void readMelDrev(db::Table& t, TCiselNemor& holder) {
     row->DR_ZKR = DrevinyMelDrev(melDr);
     row->LT_SLT = LesniTypyMelDrev(text(t, "LT"));
   }
-  rozlozMzd(holder);
+  holder.RozlozMZD();
 }
 
 void readOrgUr(db::Table& t, TOrgUrMN& set) {
