@@ -2,8 +2,13 @@
 // loaded with its decision tables, saved, asked, written into a second
 // directory and read back with the same counts.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,6 +144,55 @@ TEST_F(Vorg98Phs, WrongInputIsRefused) {
   r = Lestra(home() + "--dest " + (root / "x").string() + " vorg98 phs --write " + bad.string());
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("bad.nem"), std::string::npos) << r.out;
+}
+
+// kill -9 at several moments of "vorg98 phs --write": each table is its former
+// self or wholly the new one, and the next write succeeds.
+TEST_F(Vorg98Phs, AKilledWriteLeavesEachTableWholeAndARetrySucceeds) {
+  ASSERT_EQ(Lestra(home() + "vorg98 create " + (root / "b" / "data").string()).status, 0);
+  const fs::path b = root / "b" / "PHS";
+  addRows(b, "ORGUR1.DB", {{{"KOD", "1"}, {"POPIS", "dřívější"}}, {{"KOD", "2"}, {"POPIS", "druhá"}}});
+  constexpr int kRows = 1500;
+  const fs::path saved = root / "big.nem";
+  {
+    RegisterForestClasses();
+    TCiselNemor h;
+    for (int i = 1; i <= kRows; ++i) {
+      auto* org = new TOrgUr();
+      org->SetName(std::to_string(i));
+      org->Kod = std::to_string(i);
+      org->Popis = "revír " + std::to_string(i);
+      h.OrgUrMN(1)->SetNextElement(org);
+      auto* olh = new TOLH();
+      olh->SetName(std::to_string(i));
+      olh->JMENO = "hajný " + std::to_string(i);
+      h.MnozinaVzdy<TOLHMN>()->SetNextElement(olh);
+    }
+    UlozDoBloku(&h, saved.string(), 0);
+  }
+  const std::string command = "exec " + std::string(LESTRA_EXE) + " " + home() + "--dest " +
+                              (root / "b" / "data").string() + " vorg98 phs --write " + saved.string() +
+                              " >/dev/null 2>&1 </dev/null";
+  for (int delay : {0, 50, 100, 150, 200, 250, 300, 600}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    for (const char* file : {"ORGUR1.DB", "OLH.DB"}) {
+      const std::size_t rows = rowsOf(b, file, {"KOD"}).size();
+      EXPECT_TRUE(rows == kRows || rows == (file[0] == 'O' && file[1] == 'R' ? 2U : 0U))
+          << file << " after " << delay << " ms: " << rows << " rows";
+    }
+  }
+  auto r = Lestra(home() + "--dest " + (root / "b" / "data").string() + " vorg98 phs --write " + saved.string());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(rowsOf(b, "ORGUR1.DB", {"KOD"}).size(), static_cast<std::size_t>(kRows));
+  for (const auto& e : fs::directory_iterator(b))
+    EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
 }
 
 }  // namespace

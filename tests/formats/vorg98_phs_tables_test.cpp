@@ -213,6 +213,26 @@ TEST_F(Vorg98PhsTables, AnOlhTableWithoutItsNewerColumnsIsExtended) {
             std::vector<std::string>{"0|Ing. Novák|5|L-17"});
 }
 
+TEST_F(Vorg98PhsTables, AnOlderThinningTableGivesItsPercentagesByAgeRange) {
+  {
+    db::Table old(phs("a").string(), "Probir.DB");
+    old.addDefinition("DREVINA", db::FieldType::String, 3);
+    old.addDefinition("PODMINKA", db::FieldType::String, 80);
+    for (int from = 6; from <= 96; from += 5)
+      old.addDefinition("Proc" + std::string(from < 10 ? "0" : "") + std::to_string(from) + "_" +
+                            std::to_string(from + 4),
+                        db::FieldType::Integer);
+    old.createTable();
+  }
+  addRows(phs("a"), "Probir.DB",
+          {{{"DREVINA", "BK"}, {"Proc06_10", "1"}, {"Proc11_15", "2"}, {"Proc96_100", "19"}}});
+  TCiselNemor holder;
+  read("a", holder);
+  EXPECT_EQ(membersOf(holder.Mnozina<TProbirkaPhsMN>(), {"Drevina", "ProcTV1", "ProcTV2", "ProcTV18", "ProcTV19"}),
+            std::vector<std::string>{"ProbirkaPhs BK: BK 1 2 0 19"});
+  EXPECT_EQ(port.errors(), std::vector<std::string>{});
+}
+
 TEST_F(Vorg98PhsTables, ADamagedThinningTableIsReportedOnceByName) {
   fillA();
   {
