@@ -192,25 +192,59 @@ TEST_F(Vorg98PhsTables, RefusedRowsAndUnwritableTablesAreReportedAndTheRestWritt
   EXPECT_EQ(rowsOf(phs("b"), "KATASTRY.DB", {"Kod", "POPIS"}), std::vector<std::string>{"9|dřívější"});
 }
 
-TEST_F(Vorg98PhsTables, AnOlhTableWithoutItsNewerColumnsIsExtended) {
-  {
-    db::Table old(phs("b").string(), "OLH.DB");
-    old.addDefinition("KOD", db::FieldType::Integer);
-    old.addDefinition("POPIS", db::FieldType::String, 40);
-    old.addDefinition("OLH_LIC", db::FieldType::String, 20);
-    old.createTable();
-  }
+TEST_F(Vorg98PhsTables, AnOlhTableWithoutItsNewerColumnsIsExtendedOrWrittenAsItIs) {
+  struct Case {
+    std::vector<const char*> extra;  // columns after KOD, POPIS, OLH_LIC
+    const char* message;
+  } cases[] = {
+      {{}, "Do tabulky OLH se přidávají kolonky ICO_RC,OKR_URAD,CIS_LIC."},
+      // Two of the three columns are there already: their statements fail.
+      {{"OKR_URAD", "CIS_LIC"}, "Nelze rozšířit tabulku OLH"},
+  };
   TCiselNemor holder;
-  auto* olh = new TOLH();
-  olh->KOD = "5";
-  olh->JMENO = "Ing. Novák";
-  olh->CIS_LIC = "L-17";
-  holder.MnozinaVzdy<TOLHMN>()->SetNextElement(olh);
-  EXPECT_TRUE(ZapisTabulkyPhs(phs("b"), holder).empty());
-  EXPECT_EQ(port.messages(),
-            std::vector<std::string>{"Do tabulky OLH se přidávají kolonky ICO_RC,OKR_URAD,CIS_LIC."});
-  EXPECT_EQ(rowsOf(phs("b"), "OLH.DB", {"KOD", "POPIS", "ICO_RC", "CIS_LIC"}),
-            std::vector<std::string>{"0|Ing. Novák|5|L-17"});
+  for (const char* jmeno : {"Ing. Novák", "Ing. Dvořák"}) {
+    auto* olh = new TOLH();
+    olh->KOD = jmeno[5] == 'N' ? "5" : "7";
+    olh->JMENO = jmeno;
+    olh->CIS_LIC = "L-17";
+    holder.MnozinaVzdy<TOLHMN>()->SetNextElement(olh);
+  }
+  for (const Case& c : cases) {
+    port.clearCalls();
+    {
+      db::Table old(phs("b").string(), "OLH.DB");
+      old.addDefinition("KOD", db::FieldType::Integer);
+      old.addDefinition("POPIS", db::FieldType::String, 40);
+      old.addDefinition("OLH_LIC", db::FieldType::String, 20);
+      for (const char* column : c.extra) old.addDefinition(column, db::FieldType::String, 12);
+      old.createTable();
+    }
+    EXPECT_TRUE(ZapisTabulkyPhs(phs("b"), holder).empty()) << c.message;
+    EXPECT_EQ(port.messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(port.errors(), std::vector<std::string>{}) << "no failure per row";
+    EXPECT_EQ(rowsOf(phs("b"), "OLH.DB", {"KOD", "POPIS", "ICO_RC", "CIS_LIC"}),
+              (std::vector<std::string>{"0|Ing. Novák|5|L-17", "1|Ing. Dvořák|7|L-17"}))
+        << c.message;
+  }
+}
+
+TEST_F(Vorg98PhsTables, TheThirdLevelIsReadOnlyWhenTheHomesCodeListsHaveIt) {
+  {
+    db::Table level3(phs("a").string(), "ORGUR3.DB");
+    level3.addDefinition("KOD", db::FieldType::Integer);
+    level3.addDefinition("POPIS", db::FieldType::String, 40);
+    level3.createTable();
+  }
+  addRows(phs("a"), "ORGUR3.DB", {{{"KOD", "31"}, {"POPIS", "Polesí"}}});
+  const fs::path listed = platform::homeDirectory() / "CISELNIK" / "orgur3.db";
+  for (bool inHome : {false, true}) {
+    if (inHome) fs::copy_file(phs("a") / "ORGUR3.DB", listed);
+    TCiselNemor holder;
+    read("a", holder);
+    EXPECT_EQ(membersOf(holder.OrgUrMN(3), {"Kod", "Popis"}),
+              inHome ? std::vector<std::string>{"OrgUr 31 - Polesí: 31 Polesí"} : std::vector<std::string>{})
+        << inHome;
+  }
 }
 
 TEST_F(Vorg98PhsTables, AnOlderThinningTableGivesItsPercentagesByAgeRange) {
