@@ -82,6 +82,15 @@ void readMelDrev(db::Table& t, TCiselNemor& holder) {
   holder.RozlozMZD();
 }
 
+// Organisation level n of the holder, made when a loaded holder lacks it.
+TOrgUrMN& orgUr(TCiselNemor& holder, int n) {
+  if (TOrgUrMN* set = holder.OrgUrMN(n)) return *set;
+  auto* set = new TOrgUrMN();
+  set->SetName("OrgUr" + std::to_string(n) + "MN");
+  holder.SetNextElement(set);
+  return *set;
+}
+
 void readOrgUr(db::Table& t, TOrgUrMN& set) {
   for (t.first(); !t.eof(); t.next()) {
     auto* org = novy<TOrgUr>(set, text(t, "KOD") + " - " + text(t, "POPIS"));
@@ -243,12 +252,12 @@ void NactiTabulkyPhs(TOvr98& module, TCiselNemor& holder) {
   readTable(module, "OLH.DB", [&](db::Table& t) { readOlh(t, holder); });
   readTable(module, "TAB_HS.DB", [&](db::Table& t) { readTabHs(t, holder); });
   readTable(module, "MEL_DREV.DB", [&](db::Table& t) { readMelDrev(t, holder); });
-  readTable(module, "ORGUR1.DB", [&](db::Table& t) { readOrgUr(t, *holder.OrgUrMN(1)); });
-  readTable(module, "ORGUR2.DB", [&](db::Table& t) { readOrgUr(t, *holder.OrgUrMN(2)); });
+  readTable(module, "ORGUR1.DB", [&](db::Table& t) { readOrgUr(t, orgUr(holder, 1)); });
+  readTable(module, "ORGUR2.DB", [&](db::Table& t) { readOrgUr(t, orgUr(holder, 2)); });
   if (orgUr3Listed()) {
     if (db::Table* t = module.codeList("ORGUR3.DB")) {
       try {
-        readOrgUr(*t, *holder.OrgUrMN(3));
+        readOrgUr(*t, orgUr(holder, 3));
       } catch (const std::exception&) {
         // the third level is optional
       }
