@@ -281,6 +281,28 @@ TEST_F(Vorg98PhsTables, ADamagedThinningTableIsReportedOnceByName) {
   EXPECT_EQ(holder.Mnozina<TCisHsMN>()->Count(), 2) << "the other tables are read";
 }
 
+TEST_F(Vorg98PhsTables, AnOlhTableWithoutCisLicGivesTheLicenceOfOlhLic) {
+  const fs::path dir = root.path() / "old";
+  fs::create_directories(dir);
+  {
+    db::Table old(dir.string(), "OLH.DB");
+    old.addDefinition("KOD", db::FieldType::Integer);
+    old.addDefinition("POPIS", db::FieldType::String, 40);
+    old.addDefinition("OLH_LIC", db::FieldType::String, 20);
+    old.createTable();
+  }
+  addRows(dir, "OLH.DB", {{{"KOD", "5"}, {"POPIS", "Ing. Novák"}, {"OLH_LIC", "L-9"}}});
+  db::Table olh(dir.string(), "OLH.DB");
+  olh.setReadOnly(true);
+  olh.open();
+  TCiselNemor holder;
+  NactiTabulkyPhs([&](const std::string& file) { return file == "OLH.DB" ? &olh : nullptr; },
+                  dir, holder);
+  EXPECT_EQ(membersOf(holder.Mnozina<TOLHMN>(), {"KOD", "JMENO", "CIS_LIC"}),
+            std::vector<std::string>{"CiOLH 5: 5 Ing. Novák L-9"});
+  EXPECT_EQ(port.errors(), std::vector<std::string>{}) << "missing tables are passed over";
+}
+
 TEST(Vorg98PhsTexts, SoilImprovingSpeciesAndForestTypes) {
   EXPECT_EQ(DrevinyMelDrev({"SM", "BK", " ", "", "JD", "", "", "", "", "MD"}), "SM$BK$JD$MD");
   struct Case {

@@ -128,8 +128,9 @@ void reportRead(const std::string& file, const std::string& cause) {
 }
 
 // Reads one of the module's tables; a damaged one is reported by name.
-void readTable(TOvr98& module, const char* file, const std::function<void(db::Table&)>& read) {
-  db::Table* t = module.codeList(file);
+void readTable(const PhsTables& tables, const char* file,
+               const std::function<void(db::Table&)>& read) {
+  db::Table* t = tables(file);
   if (t == nullptr) return;
   try {
     read(*t);
@@ -249,13 +250,18 @@ std::string LesniTypyMelDrev(std::string_view lt) {
 }
 
 void NactiTabulkyPhs(TOvr98& module, TCiselNemor& holder) {
-  readTable(module, "OLH.DB", [&](db::Table& t) { readOlh(t, holder); });
-  readTable(module, "TAB_HS.DB", [&](db::Table& t) { readTabHs(t, holder); });
-  readTable(module, "MEL_DREV.DB", [&](db::Table& t) { readMelDrev(t, holder); });
-  readTable(module, "ORGUR1.DB", [&](db::Table& t) { readOrgUr(t, orgUr(holder, 1)); });
-  readTable(module, "ORGUR2.DB", [&](db::Table& t) { readOrgUr(t, orgUr(holder, 2)); });
+  NactiTabulkyPhs([&](const std::string& file) { return module.codeList(file); },
+                  module.phsDirectory(), holder);
+}
+
+void NactiTabulkyPhs(const PhsTables& tables, const fs::path& phs, TCiselNemor& holder) {
+  readTable(tables, "OLH.DB", [&](db::Table& t) { readOlh(t, holder); });
+  readTable(tables, "TAB_HS.DB", [&](db::Table& t) { readTabHs(t, holder); });
+  readTable(tables, "MEL_DREV.DB", [&](db::Table& t) { readMelDrev(t, holder); });
+  readTable(tables, "ORGUR1.DB", [&](db::Table& t) { readOrgUr(t, orgUr(holder, 1)); });
+  readTable(tables, "ORGUR2.DB", [&](db::Table& t) { readOrgUr(t, orgUr(holder, 2)); });
   if (orgUr3Listed()) {
-    if (db::Table* t = module.codeList("ORGUR3.DB")) {
+    if (db::Table* t = tables("ORGUR3.DB")) {
       try {
         readOrgUr(*t, orgUr(holder, 3));
       } catch (const std::exception&) {
@@ -264,7 +270,6 @@ void NactiTabulkyPhs(TOvr98& module, TCiselNemor& holder) {
     }
   }
   // The thinning table is not among the module's tables: it is opened here.
-  const fs::path phs = module.phsDirectory();
   if (auto file = platform::findInDirectory(phs, "Probir.DB")) {
     try {
       db::Table t(phs.string(), file->filename().string());

@@ -3,10 +3,12 @@
 // management-set holder: reading the tables into the holder's sets, and
 // writing the sets back into the tables.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "forest/ciselnemor.h"
+#include "formats/db/table.h"
 
 namespace lestra::formats::vorg98 {
 
@@ -17,6 +19,11 @@ class TOvr98;
 // species and forest type), organisation levels and thinning percentages
 // appended. A table that cannot be read is reported by name; the rest are read.
 void NactiTabulkyPhs(TOvr98& module, forest::TCiselNemor& holder);
+// The same from open tables given by file name (nullptr for a table that is
+// not there) and the PHS directory, where the thinning table is opened.
+using PhsTables = std::function<db::Table*(const std::string& file)>;
+void NactiTabulkyPhs(const PhsTables& tables, const std::filesystem::path& phsDirectory,
+                     forest::TCiselNemor& holder);
 
 // The soil-improving text rules of MEL_DREV.DB: species joined by "$", and
 // the forest types with blanks and "," turned into "$" and a trailing "$X" cut.
