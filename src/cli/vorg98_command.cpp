@@ -2,13 +2,22 @@
 // directory beside it. lestra vorg98 ciselnik DIR: the code-list tables built
 // from the CSV sources (data/ciselnik-src). lestra vorg98 open: the opening
 // sequence of a data module (directory dialog, upgrades), then close.
+// lestra vorg98 phs: the management-set holder filled from the decision tables
+// and the management-set tables of a source, saved as a model file and asked
+// for a management set and an intervention; with --write, a saved holder
+// written into a destination's management-set tables.
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/command_registry.h"
 #include "formats/db/engine_error.h"
+#include "forest/ciselnemor.h"
+#include "forest/model_file.h"
 #include "formats/vorg98/ovr98.h"
+#include "formats/vorg98/phs_tables.h"
+#include "platform/file_system.h"
 #include "platform/home.h"
 #include "platform/operation_aborted.h"
 
@@ -22,7 +31,71 @@ struct Options {
   std::string from;
   std::string role = "dest";
   bool noDialog = false;
+  // vorg98 phs
+  std::string zarvin, save, write;
+  std::vector<std::string> hs;
+  bool podpur = false;
+  std::vector<std::string> zasah;
 };
+
+// Loads the source's decision and management-set tables into a holder, prints
+// each set's count, saves it and answers the questions asked.
+int phsRead(const Options& o) {
+  v98::TOvr98 module(v98::Ovr98Options{v98::Role::Source, true});
+  forest::TCiselNemor holder;
+  holder.SetName("CiselNemor");
+  std::string zarvin = o.zarvin;
+  // The PHS directory holds the decision tables when it has their matrix.
+  if (zarvin.empty() && platform::findInDirectory(module.phsDirectory(), "HsPhs.Nem"))
+    zarvin = module.phsDirectory();
+  if (!zarvin.empty()) holder.NactiTabulkyZarvin(zarvin, true);
+  v98::NactiTabulkyPhs(module, holder);
+  module.close();
+  for (framework::TElement* e : holder.Elements()) {
+    auto* set = e != nullptr ? e->As<forest::TLesniMnozina>() : nullptr;
+    if (set == nullptr) continue;
+    const std::string name = set->Name().empty() ? std::string(set->ClassName()) : set->Name();
+    std::cout << name << ": " << set->Count() << "\n";
+  }
+  if (!o.save.empty()) {
+    forest::UlozDoBloku(&holder, o.save, 0);
+    if (!platform::findInDirectory(std::filesystem::path(o.save).parent_path(),
+                                   std::filesystem::path(o.save).filename().string()))
+      return 1;  // the failure has been reported
+  }
+  if (o.hs.size() == 3) {
+    std::string chyba;
+    const std::int32_t hs = holder.HSDleZarvin(o.hs[0], o.hs[1], o.hs[2], o.podpur, chyba);
+    std::cout << "HS: " << hs << (chyba.empty() ? "" : " " + chyba) << "\n";
+  }
+  if (o.zasah.size() == 2) {
+    const std::int32_t cislo = std::stoi(o.zasah[0]), vek = std::stoi(o.zasah[1]);
+    std::cout << "Zasah: " << holder.ZasahDleHS(cislo, vek) << "\n";
+  }
+  return 0;
+}
+
+// Writes a saved holder into the destination's management-set tables.
+int phsWrite(const Options& o) {
+  std::unique_ptr<framework::TOwnerEntity> root(forest::NactiModelovySoubor(o.write, true));
+  auto* holder = root ? root->As<forest::TCiselNemor>() : nullptr;
+  if (holder == nullptr) {
+    std::cerr << "lestra: " << o.write << ": no management-set holder\n";
+    return 1;
+  }
+  std::string phs;
+  {
+    v98::TOvr98 module(v98::Ovr98Options{v98::Role::Destination, true});
+    phs = module.phsDirectory();
+    module.close();  // the tables are replaced while nobody holds them
+  }
+  return v98::ZapisTabulkyPhs(phs, *holder).empty() ? 0 : 1;
+}
+
+bool isNumber(const std::string& text) {
+  return !text.empty() && text.size() < 10 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
 
 int guarded(const std::function<int()>& action) {
   try {
@@ -47,8 +120,19 @@ RegisterCommand vorg98Command(
       CLI::App* open = app.add_subcommand("open", "open a data directory (upgrading old layouts) and close it");
       open->add_option("--role", o->role, "source or dest")->check(CLI::IsMember({"source", "dest"}));
       open->add_flag("--no-dialog", o->noDialog, "use the directory stored in vvg.ini");
-      return [create, cis, o]() {
+      CLI::App* phs = app.add_subcommand(
+          "phs", "load the management-set holder from a source (--source), or write one (--dest)");
+      phs->add_option("--zarvin", o->zarvin, "directory of the decision tables (default: the PHS directory's)");
+      phs->add_option("--save", o->save, "save the holder as a model file");
+      phs->add_option("--hs", o->hs, "management set for: forest type, category, species")->expected(3);
+      phs->add_flag("--podpur", o->podpur, "the species is a supporting species");
+      phs->add_option("--zasah", o->zasah, "intervention for: management set, age")
+          ->expected(2)
+          ->check([](const std::string& v) { return isNumber(v) ? std::string() : "not a number: " + v; });
+      phs->add_option("--write", o->write, "write a saved holder into the destination's tables");
+      return [create, cis, phs, o]() {
         return guarded([&]() {
+          if (phs->parsed()) return o->write.empty() ? phsRead(*o) : phsWrite(*o);
           if (create->parsed()) {
             v98::createDataDirectory(o->dir);
             return 0;

@@ -68,6 +68,55 @@ constexpr std::array<CodeListSource, 52> kSources{{
     {"Tb_RustTab", "RustTab.db", M::CodeLists, "RustTab.DB"},
 }};
 
+// The browsing wrappers; "KOD" lists use their code as name too.
+constexpr std::array<CodeListWrapper, 45> kWrappers{{
+    {"Tb_LTClass", "Tb_LT", "LT", "KOD", "KOD", false},
+    {"Tb_SLTClass", "Tb_SLT", "SLT", "KOD", "KOD", false},
+    {"Tb_KTGClass", "Tb_Ktg", "KATEGORIE", "KOD", "KOD", false},
+    {"Tb_NalClass", "tb_nal", "NALEHAVOST", "KOD", "KOD", false},
+    {"Tb_TvarClass", "tb_tvar", "HOSP_TV", "KOD", "KOD", false},
+    {"Tb_HZClass", "tb_HZ", "HOSP_ZP", "KOD", "KOD", false},
+    {"Tb_ZJZClass", "tb_ZJZ", "ZJZ", "KOD", "KOD", false},
+    {"Tb_ZVL_StatClass", "tb_ZVL_Stat", "ZVL_STATUT", "KOD", "KOD", false},
+    {"Tb_ZVL_StatZkrClass", "tb_ZVL_StatZkr", "ZVL_STATUT", "KOD", "KOD", false},
+    {"Tb_Druh_vlaClass", "tb_Druh_vla", "DRUH_VLAST", "KOD", "KOD", false},
+    {"Tb_PaOhClass", "Tb_PaOh", "PASMA_OHR", "KOD", "KOD", false},
+    {"Tb_LeOb98Class", "tb_LeOb98", "LES_OBL", "KOD", "KOD", false},
+    {"Tb_LeOb99Class", "tb_LeOb99", "LES_OBL", "KOD", "KOD", false},
+    {"Tb_PodobClass", "tb_Podob", "LES_OBL", "KOD", "KOD", false},
+    {"Tb_Sdr_porClass", "tb_sdr_por", "Sdr_Por", "KOD", "KOD", false},
+    {"Tb_Druh_pozClass", "tb_Druh_poz", "DRUH_POZ", "KOD", "KOD", false},
+    {"Tb_Pot_vlaClass", "tb_Pot_vla", "Pot_Vla", "KOD", "KOD", false},
+    {"Tb_TetyClass", "tb_TeTy1", "TER_TYPY", "KOD", "KOD", false},
+    {"Tb_TypManagClass", "tb_TypManag", "TypManag", "KOD", "KOD", false},
+    {"Tb_LDUClass", "tb_LDU", "LES_URADY", "KOD", "KOD", false},
+    {"Tb_Kval_PClass", "tb_Kval_P", "KVAL_P", "KOD", "KOD", false},
+    {"Tb_Duv_tezbClass", "tb_Duv_tezb", "DUV_TEZBY", "KOD", "KOD", false},
+    {"Tb_RustTabClass", "Tb_RustTab", nullptr, "", "", false},
+    {"Tb_Druh_zalClass", "tb_Druh_Zal", "DRUH_ZAL", "KOD", "KOD", false},
+    {"Tb_DanClass", "tb_Dan", "Dan", "KOD", "KOD", false},
+    {"Tb_KatastryClass", "tb_Katastry", "Katastry", "KOD", "KOD", false},
+    {"Tb_OLHClass", "tb_OLH", "OLH", "KOD", "KOD", false},
+    {"Tb_GenKLClass", "tb_genKl", "GEN_KLAS", "KOD", "KOD", false},
+    {"Tb_Imise98Class", "tb_imise98", "IMISE", "KOD", "KOD", false},
+    {"Tb_Imise99Class", "tb_imise99", "IMISE", "KOD", "KOD", false},
+    {"Tb_PuvodClass", "Tb_puvod", "PUVOD_DR", "KOD", "KOD", false},
+    {"Tb_PoskClass", "tb_posk", "SKODY", "KOD", "KOD", false},
+    {"Tb_OrgUr1Class", "Tb_OrgUr1", "OrgUr1", "KOD", "KOD", false},
+    {"Tb_OrgUr2Class", "Tb_OrgUr2", "OrgUr2", "KOD", "KOD", false},
+    {"Tb_OrgUr3Class", "Tb_OrgUr3", "OrgUr3", "KOD", "KOD", false},
+    {"Tb_HSClass", "Tb_HS", "HS", "CISLO_HS", "CISLO_HS", false},
+    {"Tb_PorKtgClass", "Tb_PorKtg1", "PorKtg", "ID", "ID", false},
+    {"Tb_MAjetkyClass", "tb_Majetky", "Majetky", "MAJ_KOD", "MAJ_KOD", false},
+    {"Tb_DrevCisClass", "tb_DrevCis", "DREVINY", "", "CKOD", false},
+    {"Tb_Mel_DrevClass", "TB_Mel_Drev", "Mel_Drev", "Cislo_HS", "Cislo_HS", true},
+    {"TB_Cis_BezlClass", "TB_Cis_Bezl", "Cis_bezl", "KOD", "KOD", false},
+    {"TB_Cis_JineClass", "TB_Cis_Jine", "Cis_Jine", "KOD", "KOD", false},
+    {"TB_Cis_OstClass", "TB_Cis_Ost", "Cis_ost", "KOD", "KOD", false},
+    {"TB_Zp_TEZBYClass", "TB_Zp_TEZBY", "Zp_TEZBY", "KOD", "KOD", false},
+    {"TB_ODVOZ_TEZClass", "TB_ODVOZ_TEZ", "ODVOZ_TEZ", "KOD", "KOD", false},
+}};
+
 // The folder of the code lists a holder opens itself.
 std::filesystem::path ownCodeListDirectory() {
   const auto& home = platform::homeDirectory();
@@ -84,12 +133,25 @@ void tciselnik::DeclareTables(framework::ClassBuilder<tciselnik>& c, std::index_
    ...);
 }
 
-LESTRA_PROPERTIES(tciselnik) { DeclareTables(c, std::make_index_sequence<kSources.size()>()); }
+template <std::size_t... I>
+void tciselnik::DeclareWrappers(framework::ClassBuilder<tciselnik>& c,
+                                std::index_sequence<I...>) {
+  (c.Computed<&tciselnik::GetWrapper<I>>(kWrappers[I].property), ...);
+}
+
+LESTRA_PROPERTIES(tciselnik) {
+  DeclareTables(c, std::make_index_sequence<kSources.size()>());
+  DeclareWrappers(c, std::make_index_sequence<kWrappers.size()>());
+}
 
 tciselnik::tciselnik()
-    : tables_(kSources.size(), nullptr), tried_(kSources.size(), false), own_(kSources.size()) {}
+    : tables_(kSources.size(), nullptr),
+      tried_(kSources.size(), false),
+      own_(kSources.size()),
+      wrappers_(kWrappers.size()) {}
 
-tciselnik::~tciselnik() = default;
+// The wrappers go before the tables they may read.
+tciselnik::~tciselnik() { FreeAll(); }
 
 std::span<const CodeListSource> tciselnik::Sources() { return kSources; }
 
@@ -115,6 +177,28 @@ void tciselnik::SetTable(int list, TTable* table) {
   const auto i = static_cast<std::size_t>(list);
   if (own_[i] && own_[i].get() != table) own_[i].reset();
   tables_[i] = table;
+}
+
+std::span<const CodeListWrapper> tciselnik::Wrappers() { return kWrappers; }
+
+TDatabaseClass* tciselnik::Wrapper(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= kWrappers.size()) return nullptr;
+  const auto i = static_cast<std::size_t>(index);
+  if (auto* made = static_cast<TDatabaseClass*>(wrappers_[i].get())) return made;
+  const CodeListWrapper& w = kWrappers[i];
+  TDatabaseClass* wrapper = w.mixture ? new TDatabaseMel_DrevClass : new TDatabaseClass;
+  if (w.name != nullptr) wrapper->SetName(w.name);
+  wrapper->SetAdressField(w.key);
+  wrapper->SetNameField(w.nameColumn);
+  const int list = SourceIndex(w.list);
+  if (TTable* table = Table(list)) {
+    wrapper->SetDataSourcePath(table->DatabaseName());
+    wrapper->SetDataSource(table->TableName());
+  }
+  wrapper->BindCodeList(*this, list);
+  wrappers_[i] = wrapper;
+  SetNextElement(wrapper);
+  return wrapper;
 }
 
 // ---------------------------------------------------------------- lookups

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "forest/code_table.h"
+#include "forest/database_class.h"
 #include "framework/element.h"
+#include "framework/identity.h"
 
 namespace lestra::forest {
 
@@ -25,6 +27,16 @@ struct CodeListSource {
   const char* moduleFile;  // the data module's table, nullptr when it has none
   ModuleDatabase database;
   const char* ownFile;     // opened on demand under the home's "CISELNIK", or nullptr
+};
+
+// A browsing wrapper of a code list: its property, list, name and columns.
+struct CodeListWrapper {
+  const char* property;  // e.g. "Tb_LTClass"
+  const char* list;      // the code list's property, e.g. "Tb_LT"
+  const char* name;      // the wrapper's name, nullptr for none
+  const char* key;       // AdressField
+  const char* nameColumn;
+  bool mixture;          // a TDatabaseMel_DrevClass
 };
 
 class tciselnik : public framework::TOwnerEntity {
@@ -43,17 +55,28 @@ class tciselnik : public framework::TOwnerEntity {
   // Assigns a table that somebody else owns (nullptr clears it).
   void SetTable(int list, TTable* table);
 
+  // Every browsing wrapper in property order.
+  static std::span<const CodeListWrapper> Wrappers();
+  // The wrapper, made on first read and listed among the holder's elements;
+  // the holder frees it unless somebody else holds it too.
+  TDatabaseClass* Wrapper(int index);
+
  private:
   template <int I>
   TTable* GetTable() { return Table(I); }
   template <int I>
   void PutTable(TTable* table) { SetTable(I, table); }
+  template <int I>
+  TDatabaseClass* GetWrapper() { return Wrapper(I); }
   template <std::size_t... I>
   static void DeclareTables(framework::ClassBuilder<tciselnik>& c, std::index_sequence<I...>);
+  template <std::size_t... I>
+  static void DeclareWrappers(framework::ClassBuilder<tciselnik>& c, std::index_sequence<I...>);
 
   std::vector<TTable*> tables_;
   std::vector<bool> tried_;
   std::vector<std::unique_ptr<TTable>> own_;  // tables opened on demand
+  std::vector<framework::ElementRef> wrappers_;
 };
 
 // The search in a code list: from the first row, the first row whose code

@@ -1,5 +1,7 @@
 // The forest layer's creatable classes, registered at program start.
+#include "forest/ciselnemor.h"
 #include "forest/ciselnik.h"
+#include "forest/database_class.h"
 #include "forest/forest_sets.h"
 #include "forest/lesni_string_list.h"
 #include "forest/registration.h"
@@ -17,6 +19,9 @@ void RegisterForestClasses(framework::TNemorClasses& r) {
   r.AddClass(TVlastnostiSloupcuMN::StaticClass());
   r.AddClass(TLesniStringListElement::StaticClass());
   r.AddClass(tciselnik::StaticClass());
+  r.AddClass(TDatabaseClass::StaticClass());
+  r.AddClass(TDatabaseMel_DrevClass::StaticClass());
+  r.AddClass(TVirtualElement::StaticClass());
   // Sets of the forest hierarchy.
   r.AddClass(TOddeleniMN::StaticClass());
   r.AddClass(TDilecMN::StaticClass());
@@ -34,6 +39,38 @@ void RegisterForestClasses(framework::TNemorClasses& r) {
   r.AddClass(TOrg_UrovenMN::StaticClass());
   r.AddClass(TCastParcelyMN::StaticClass());
   r.AddClass(TNasobny_VlastnikMN::StaticClass());
+  // The management-set holder, its records and their sets.
+  r.AddClass(TCiselNemor::StaticClass());
+  r.AddClass(THospSoubPhs::StaticClass());
+  r.AddClass(THospSoubPhsMN::StaticClass());
+  r.AddClass(TLesTypPhs::StaticClass());
+  r.AddClass(TLesTypPhsMN::StaticClass());
+  r.AddClass(TDrKtgPhs::StaticClass());
+  r.AddClass(TDrKtgPhsMN::StaticClass());
+  r.AddClass(TSpecPodHSPhs::StaticClass());
+  r.AddClass(TSpecPodHSPhsMN::StaticClass());
+  r.AddClass(TProbirkaPhs::StaticClass());
+  r.AddClass(TProbirkaPhsMN::StaticClass());
+  r.AddClass(TCisHs::StaticClass());
+  r.AddClass(TCisHsMN::StaticClass());
+  r.AddClass(TMZDHospSoub::StaticClass());
+  r.AddClass(TMZDHospSoubMN::StaticClass());
+  r.AddClass(TKodPopis::StaticClass());
+  r.AddClass(TKodPopisMN::StaticClass());
+  r.AddClass(TOrgUr::StaticClass());
+  r.AddClass(TOrgUrMN::StaticClass());
+  r.AddClass(TOLH::StaticClass());
+  r.AddClass(TOLHMN::StaticClass());
+  r.AddClass(Tmajetky::StaticClass());
+  r.AddClass(TmajetkyMN::StaticClass());
+  r.AddClass(TTypRozhodnuti::StaticClass());
+  r.AddClass(TTypRozhodnutiMN::StaticClass());
+  r.AddClass(TMajPoPorostech::StaticClass());
+  r.AddClass(TMajPoPorostechMN::StaticClass());
+  r.AddClass(TVybText::StaticClass());
+  r.AddClass(TVybTextMN::StaticClass());
+  r.AddClass(TTransforDleMajitele::StaticClass());
+  r.AddClass(TTransforDleMajiteleMN::StaticClass());
 }
 
 void RegisterForestClasses() {

@@ -27,6 +27,15 @@ const std::unordered_map<std::string, TTable::Bookmark>& TTable::CodeIndex(std::
   return index->rows;
 }
 
+std::int32_t TTable::RowCount() {
+  if (!Active()) return 0;
+  const Bookmark here = GetBookmark();
+  std::int32_t rows = 0;
+  for (First(); !Eof(); Next()) ++rows;
+  GotoBookmark(here);
+  return rows;
+}
+
 void SetTableFileOpener(TableFileOpener opener) { g_opener = opener; }
 
 std::unique_ptr<TTable> OpenTableFile(const std::filesystem::path& file) {

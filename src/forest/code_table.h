@@ -48,6 +48,11 @@ class TTable : public framework::TOwnerEntity {
   virtual std::uint64_t DataVersion() const = 0;
   virtual std::string DatabaseName() const = 0;
   virtual std::string TableName() const = 0;
+  // How many columns the open table has; 0 when it cannot tell.
+  virtual std::int32_t ColumnCount() { return 0; }
+  // How many rows the open table shows; counted by walking them unless the
+  // table knows, and the cursor is left on the row it was on.
+  virtual std::int32_t RowCount();
 
   // Where the code in a column is first found, by the upper-cased code: built on
   // the first search of that column and dropped when the data version moves.

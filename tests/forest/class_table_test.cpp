@@ -2,6 +2,7 @@
 // and saving, in order.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,155 @@ using framework::ClassInfo;
 using test::ClassTable;
 using namespace test::table;
 constexpr test::Kind kTable = Ref("TTable");
+constexpr test::Kind kWrapper = Ref("TDatabaseClass");
+
+// "<stem><first>" ... "<stem><first + n - 1>", all of one kind, read/write, saved.
+std::vector<test::Row> Numbered(std::string_view stem, int first, int n, test::Kind kind) {
+  static std::deque<std::string> names;  // the rows keep views of these
+  std::vector<test::Row> rows;
+  for (int i = first; i < first + n; ++i) {
+    names.push_back(std::string(stem) + std::to_string(i));
+    rows.push_back({names.back(), kind, kRW, kYes});
+  }
+  return rows;
+}
+
+std::vector<test::Row> Joined(std::vector<test::Row> a, const std::vector<test::Row>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The management-set holder, its records and their sets.
+const std::vector<ClassTable>& ManagementSetTables() {
+  static const std::vector<ClassTable> tables = {
+    {"TCiselNemor", {}},
+    {"THospSoubPhs",
+     Joined({{"CisRad1", kInteger, kRW, kYes}}, Numbered("SlHospSoub", 0, 21, kString))},
+    {"THospSoubPhsMN", {}},
+    {"TLesTypPhs", Numbered("SlLesTyp", 0, 21, kString)},
+    {"TLesTypPhsMN", {}},
+    {"TDrKtgPhs",
+     {
+      {"CisRadku", kInteger, kRW, kYes},
+      {"Ktg_ZvlSt", kString, kRW, kYes},
+      {"ZkrDrev", kString, kRW, kYes},
+      {"DrevPodpur", kString, kRW, kYes}}},
+    {"TDrKtgPhsMN", {}},
+    {"TSpecPodHSPhs",
+     {
+      {"ZastoupHS", kInteger, kRW, kYes},
+      {"MinZastoupHS", kString, kRW, kYes},
+      {"UrciHS", kString, kRW, kYes},
+      {"PodminHS", kString, kRW, kYes}}},
+    {"TSpecPodHSPhsMN", {}},
+    {"TProbirkaPhs",
+     Joined({{"Drevina", kString, kRW, kYes}, {"Podminka", kString, kRW, kYes}},
+            Numbered("ProcTV", 1, 19, kInteger))},
+    {"TProbirkaPhsMN", {}},
+    {"TCisHs",
+     {
+      {"LHC_KOD", kInteger, kR, kNo},
+      {"CISLO_HS", kString, kRW, kYes},
+      {"NAZEV_HS", kString, kRW, kYes},
+      {"HOSP_ZP", kInteger, kRW, kYes},
+      {"OBMYTI", kInteger, kRW, kYes},
+      {"OBN_DOBA", kInteger, kRW, kYes},
+      {"POC_OBNOVY", kInteger, kR, kNo},
+      {"MZD", kInteger, kRW, kYes},
+      {"POC_PROR", kInteger, kRW, kYes},
+      {"POC_PROB", kInteger, kRW, kYes},
+      {"POC_MYTKLID", kInteger, kRW, kYes},
+      {"ODVOZ_TEZ", kString, kRW, kYes}}},
+    {"TCisHsMN", {}},
+    {"TMZDHospSoub",
+     {
+      {"LHC_KOD", kInteger, kR, kNo},
+      {"CISLO_HS", kInteger, kRW, kYes},
+      {"MZD", kInteger, kRW, kYes},
+      {"DR_ZKR", kString, kRW, kYes},
+      {"LT_SLT", kString, kRW, kYes},
+      {"CISLOHS_LTSLT", kString, kR, kNo}}},
+    {"TMZDHospSoubMN", {}},
+    {"TKodPopis", {{"Kod", kString, kRW, kYes}, {"Popis", kString, kRW, kYes}}},
+    {"TKodPopisMN", {}},
+    {"TOrgUr", {{"LHC_KOD", kInteger, kR, kNo}}},
+    {"TOrgUrMN", {}},
+    {"TOLH",
+     {
+      {"LHC_KOD", kInteger, kR, kNo},
+      {"KOD", kString, kRW, kYes},
+      {"JMENO", kString, kRW, kYes},
+      {"OKR_URAD", kString, kRW, kYes},
+      {"CIS_LIC", kString, kRW, kYes}}},
+    {"TOLHMN", {}},
+    {"Tmajetky",
+     Joined(Joined([] {
+              std::vector<test::Row> rows;
+              for (std::string_view name :
+                   {"MAJ_KOD_C", "KU_KOD_C", "MAJ_NAZ_C", "MAJ_DRUH_C", "OLH_C", "LV_C",
+                    "PARCIS_C", "PARPOD_C", "PARDIL_C", "PARVYM_C", "DRUH_POZ_C", "PUPFL_C",
+                    "RodneCis_C", "JmePrijm_C", "ICO_C", "ObchodJm_C", "Zastupce_C",
+                    "AdrObec_C", "AdrUlice_C", "AdrCDomu_C", "Obec_C", "OSTATNI_C",
+                    "CISJEDN_C", "DATVYDANI_C", "UZIVATEL_C", "ZADATEL_C", "CISORG_C",
+                    "NAJDATE_C", "NAJPLAT_C", "CJ_ROZHOD_C", "NAHRADA_C", "POZN_C", "UZIV_C",
+                    "DOHODA_C", "CjOU_C", "LES_URAD_nazev_C1", "JmePrijmZpln_C", "PSCZpln_C",
+                    "EMailZpln_C", "ObecZpln_C", "TelefonZpln_C", "UliceZpln_C",
+                    "CDomuZpln_C", "FaxZpln_C", "VPred_C", "DnePred_C", "PrilohyPred_C",
+                    "ZastOU_C", "PoznamkaDoMapy_C", "OLH1_C", "OLH2_C", "OLH3_C"})
+                rows.push_back({name, kString, kRW, kYes});
+              for (std::string_view name : {"TEZB_VYP_C", "TEZB_MAX_C", "PSC_C", "KOD_C",
+                                            "DOPLKOD_C", "TEZB_VYCH_C", "ZAS_CEL_C"})
+                rows.push_back({name, kInteger, kRW, kYes});
+              return rows;
+            }(),
+            {{"ODB_SPR_C", kString, kRW, kNo}, {"MAJ_NAZ_C_DBF", kString, kRW, kNo}}),
+            {{"MAJ_KOD_C0", kString, kR, kNo},
+             {"MAJ_NAZ_C1", kString, kR, kNo},
+             {"MAJ_NAZ_C2", kString, kR, kNo},
+             {"PSC_txt_C", kString, kR, kNo},
+             {"LesniPoz_C", kFloat, kR, kNo},
+             {"JinePoz_C", kFloat, kR, kNo},
+             {"NamePorostu", kString, kR, kNo},
+             {"NamePorostuOLH1", kString, kRW, kNo},
+             {"NamePorostuOLH2", kString, kRW, kNo},
+             {"NamePorostuOLH3", kString, kRW, kNo}})},
+    {"TmajetkyMN", {{"TridenoPodle", kString, kRW, kYes}}},
+    {"TTypRozhodnuti",
+     {
+      {"Typ_Dokum", kString, kRW, kYes},
+      {"Kod", kString, kRW, kYes},
+      {"Popis", kString, kRW, kYes},
+      {"JedinecnyTyp", kString, kR, kNo}}},
+    {"TTypRozhodnutiMN", {}},
+    {"TMajPoPorostech",
+     {
+      {"MAJ_DRUH", kInteger, kRW, kYes},
+      {"MAJ_KOD", kInteger, kRW, kYes},
+      {"ODD", kInteger, kRW, kYes},
+      {"DIL", kString, kRW, kYes},
+      {"POR", kString, kRW, kYes},
+      {"PSK", kString, kRW, kYes},
+      {"JP", kInteger, kRW, kYes},
+      {"KU_KOD", kInteger, kRW, kYes},
+      {"OLH", kString, kRW, kYes},
+      {"ODD_DIL_POR", kString, kR, kNo}}},
+    {"TMajPoPorostechMN", {}},
+    {"TVybText", {{"VybTxt", kString, kRW, kYes}}},
+    {"TVybTextMN", {}},
+    {"TTransforDleMajitele",
+     {
+      {"ODD", kInteger, kRW, kYes},
+      {"DIL", kString, kRW, kYes},
+      {"POR", kString, kRW, kYes},
+      {"MAJ_DRUH", kInteger, kRW, kYes},
+      {"MAJ_KOD", kInteger, kRW, kYes},
+      {"Zmena_nazev", kString, kRW, kNo},
+      {"celeOzn", kString, kR, kNo},
+      {"OddDilPor", kString, kR, kNo}}},
+    {"TTransforDleMajiteleMN", {}},
+  };
+  return tables;
+}
 
 const std::vector<ClassTable>& ForestTables() {
   static const std::vector<ClassTable> tables = {
@@ -110,9 +260,59 @@ const std::vector<ClassTable>& ForestTables() {
       {"TB_Cis_Bezl", kTable, kRW, kNo}, {"TB_Cis_Jine", kTable, kRW, kNo},
       {"TB_Cis_Ost", kTable, kRW, kNo}, {"TB_Zp_TEZBY", kTable, kRW, kNo},
       {"TB_ODVOZ_TEZ", kTable, kRW, kNo}, {"Tb_RustTab", kTable, kRW, kNo},
+      // Browsing wrappers, made on first read.
+      {"Tb_LTClass", kWrapper, kR, kNo}, {"Tb_SLTClass", kWrapper, kR, kNo},
+      {"Tb_KTGClass", kWrapper, kR, kNo}, {"Tb_NalClass", kWrapper, kR, kNo},
+      {"Tb_TvarClass", kWrapper, kR, kNo}, {"Tb_HZClass", kWrapper, kR, kNo},
+      {"Tb_ZJZClass", kWrapper, kR, kNo}, {"Tb_ZVL_StatClass", kWrapper, kR, kNo},
+      {"Tb_ZVL_StatZkrClass", kWrapper, kR, kNo}, {"Tb_Druh_vlaClass", kWrapper, kR, kNo},
+      {"Tb_PaOhClass", kWrapper, kR, kNo}, {"Tb_LeOb98Class", kWrapper, kR, kNo},
+      {"Tb_LeOb99Class", kWrapper, kR, kNo}, {"Tb_PodobClass", kWrapper, kR, kNo},
+      {"Tb_Sdr_porClass", kWrapper, kR, kNo}, {"Tb_Druh_pozClass", kWrapper, kR, kNo},
+      {"Tb_Pot_vlaClass", kWrapper, kR, kNo}, {"Tb_TetyClass", kWrapper, kR, kNo},
+      {"Tb_TypManagClass", kWrapper, kR, kNo}, {"Tb_LDUClass", kWrapper, kR, kNo},
+      {"Tb_Kval_PClass", kWrapper, kR, kNo}, {"Tb_Duv_tezbClass", kWrapper, kR, kNo},
+      {"Tb_RustTabClass", kWrapper, kR, kNo}, {"Tb_Druh_zalClass", kWrapper, kR, kNo},
+      {"Tb_DanClass", kWrapper, kR, kNo}, {"Tb_KatastryClass", kWrapper, kR, kNo},
+      {"Tb_OLHClass", kWrapper, kR, kNo}, {"Tb_GenKLClass", kWrapper, kR, kNo},
+      {"Tb_Imise98Class", kWrapper, kR, kNo}, {"Tb_Imise99Class", kWrapper, kR, kNo},
+      {"Tb_PuvodClass", kWrapper, kR, kNo}, {"Tb_PoskClass", kWrapper, kR, kNo},
+      {"Tb_OrgUr1Class", kWrapper, kR, kNo}, {"Tb_OrgUr2Class", kWrapper, kR, kNo},
+      {"Tb_OrgUr3Class", kWrapper, kR, kNo}, {"Tb_HSClass", kWrapper, kR, kNo},
+      {"Tb_PorKtgClass", kWrapper, kR, kNo}, {"Tb_MAjetkyClass", kWrapper, kR, kNo},
+      {"Tb_DrevCisClass", kWrapper, kR, kNo}, {"Tb_Mel_DrevClass", kWrapper, kR, kNo},
+      {"TB_Cis_BezlClass", kWrapper, kR, kNo}, {"TB_Cis_JineClass", kWrapper, kR, kNo},
+      {"TB_Cis_OstClass", kWrapper, kR, kNo}, {"TB_Zp_TEZBYClass", kWrapper, kR, kNo},
+      {"TB_ODVOZ_TEZClass", kWrapper, kR, kNo},
+     }},
+    // Browsing wrappers and their row elements.
+    {"TDatabaseClass",
+     {
+      {"DataSourcePath", kString, kRW, kYes},
+      {"DataSourceType", Enum("TDSType"), kRW, kYes},
+      {"DataSource", kString, kRW, kYes},
+      {"AdressField", kString, kRW, kYes},
+      {"NameField", kString, kRW, kYes},
+      {"PropertyCount", kInteger, kR, kNo},
+      {"RecordSize", kInteger, kR, kNo},
+     }},
+    {"TDatabaseMel_DrevClass",
+     {
+      {"DR_ZKR", kString, kR, kNo},
+      {"LT_SLT", kString, kR, kNo},
+     }},
+    {"TVirtualElement",
+     {
+      {"ElementAdress", kString, kRW, kYes},
+      {"PropertyCount", kInteger, kR, kNo},
      }},
   };
-  return tables;
+  static const std::vector<ClassTable> all = [] {
+    std::vector<ClassTable> joined = tables;
+    for (const ClassTable& t : ManagementSetTables()) joined.push_back(t);
+    return joined;
+  }();
+  return all;
 }
 
 // Every registered forest class.

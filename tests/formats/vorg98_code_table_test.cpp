@@ -4,6 +4,7 @@
 
 #include "db_test_util.h"
 #include "forest/ciselnik.h"
+#include "forest/database_class.h"
 #include "formats/db/table.h"
 #include "formats/vorg98/code_table.h"
 
@@ -107,6 +108,47 @@ TEST(Vorg98CodeTable, ListsOpenOnDemandInAnyLetterCaseAndOnlyWhenThere) {
   EXPECT_EQ(forest::NazevZCiselniku(list.get(), "Kod", "3C", true, "Popis"), "*zz2*3C");
   EXPECT_EQ(forest::NazevZCiselniku(list.get(), "Kod", "1A", true, "NAZEV"), "i2*zz3*1A");
   EXPECT_EQ(openCodeTableFile(dir.path() / "Cis_SLT.db"), nullptr);
+}
+
+TEST(Vorg98CodeTable, AWrapperBrowsesAParadoxTableWithItsOwnCursor) {
+  dbtest::TempDir dir;
+  {
+    db::Table t(dir.str(), "TAB_HS.DB");
+    t.addDefinition("CISLO_HS", db::FieldType::String, 3);
+    t.addDefinition("NAZEV_HS", db::FieldType::String, 40);
+    t.addDefinition("LT", db::FieldType::String, 20);
+    t.createTable();
+    t.open();
+    for (auto [hs, nazev] : {std::pair{"01", "mimořádně nepříznivá stanoviště"},
+                             std::pair{"21", "exponovaná stanoviště"}, std::pair{"23", "kyselá"}}) {
+      t.append();
+      t.fieldByName("CISLO_HS").setAsString(hs);
+      t.fieldByName("NAZEV_HS").setAsString(nazev);
+      t.post();
+    }
+  }
+  installCodeTableOpener();
+  auto list = openCodeTableFile(dir.path() / "tab_hs.db");
+  ASSERT_NE(list, nullptr);
+  forest::tciselnik holder;
+  holder.SetTable(forest::tciselnik::SourceIndex("Tb_HS"), list.get());
+  forest::TDatabaseClass* w = holder.Wrapper(35);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->DataSourcePath(), dir.str());
+  EXPECT_EQ(w->RecordSize(), 3);
+  EXPECT_EQ(w->PropertyCount(), 3);
+  ASSERT_NE(w->GetElement(2), nullptr);
+  EXPECT_EQ(forest::NazevZCiselniku(list.get(), "CISLO_HS", "01", true, "NAZEV_HS"),
+            "mimořádně nepříznivá stanoviště");
+  const std::pair<int, const char*> rows[] = {{1, "21"}, {0, "01"}, {2, "23"}};
+  for (auto [row, hs] : rows) {
+    auto* e = static_cast<forest::TVirtualElement*>(w->GetElement(row));
+    ASSERT_NE(e, nullptr) << row;
+    EXPECT_EQ(e->Name(), hs);
+    EXPECT_EQ(e->ElementAdress(), std::string(hs) + ";");
+  }
+  EXPECT_EQ(w->GetElement(3), nullptr);
+  EXPECT_EQ(list->Column("CISLO_HS"), "01") << "the list's own cursor is left alone";
 }
 
 }  // namespace

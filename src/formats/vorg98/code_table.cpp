@@ -112,6 +112,14 @@ std::uint64_t TDbTable::DataVersion() const {
 std::string TDbTable::DatabaseName() const { return table_->databaseName(); }
 std::string TDbTable::TableName() const { return table_->tableName(); }
 
+std::int32_t TDbTable::ColumnCount() {
+  return table_->active() ? static_cast<std::int32_t>(table_->fieldCount()) : 0;
+}
+
+std::int32_t TDbTable::RowCount() {
+  return table_->active() ? static_cast<std::int32_t>(table_->recordCount()) : 0;
+}
+
 std::unique_ptr<forest::TTable> openCodeTableFile(const std::filesystem::path& file) {
   auto table = std::make_unique<db::Table>(file.parent_path().string(), file.filename().string());
   table->setReadOnly(true);

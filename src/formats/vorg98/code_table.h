@@ -39,6 +39,8 @@ class TDbTable : public forest::TTable {
   std::uint64_t DataVersion() const override;
   std::string DatabaseName() const override;
   std::string TableName() const override;
+  std::int32_t ColumnCount() override;
+  std::int32_t RowCount() override;
 
  private:
   std::unique_ptr<db::Table> own_;

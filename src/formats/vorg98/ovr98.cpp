@@ -15,6 +15,7 @@
 #include "formats/db/query.h"
 #include "formats/db/session.h"
 #include "formats/vorg98/forest_types.h"
+#include "formats/vorg98/table_files.h"
 #include "formats/vorg98/vorg98_layout.h"
 #include "framework/text_helpers.h"
 #include "platform/codepage.h"
@@ -141,60 +142,6 @@ TOvr98::Plan addColumns(std::vector<std::vector<Column>> groups) {
     return out;
   };
 }
-
-// The files of one table: the table, its primary index (an extension ending
-// in "PX") and its memo file.
-std::vector<fs::path> tableFiles(const fs::path& dir, const std::string& stem) {
-  std::vector<fs::path> files;
-  for (const auto& e : platform::listFiles(dir, "*")) {
-    fs::path p = dir / e.name;
-    std::string ext = upper(p.extension().string());
-    if (e.isDirectory || !sameName(p.stem().string(), stem)) continue;
-    if (ext == ".DB" || ext == ".MB" || (ext.size() >= 3 && ext.substr(ext.size() - 2) == "PX")) files.push_back(p);
-  }
-  return files;
-}
-
-// The exclusive lock of a table file, held while the table is replaced. Every
-// process that has the table open holds a shared lock, so a table is never
-// replaced under a reader or writer: the upgrade is refused instead.
-class TableFileLock {
- public:
-  TableFileLock() = default;
-  TableFileLock(const TableFileLock&) = delete;
-  TableFileLock& operator=(const TableFileLock&) = delete;
-  ~TableFileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  // Raises std::runtime_error with the cause when the lock is refused.
-  void acquire(const fs::path& file) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd_ < 0) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
-      if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(fd_);
-        fd_ = -1;
-        throw std::runtime_error(err == EWOULDBLOCK
-                                     ? "tabulka je otevřena jiným programem, výhradní přístup nebyl získán"
-                                     : file.string() + ": " + std::strerror(err));
-      }
-      // Another process may have put a new file under the name meanwhile: the
-      // lock must be held on the file that bears it.
-      struct stat held {}, named {};
-      if (::fstat(fd_, &held) == 0 && ::stat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-          held.st_ino == named.st_ino)
-        return;
-      ::close(fd_);
-      fd_ = -1;
-    }
-    throw std::runtime_error("tabulku mezitím znovu nahradil jiný program");
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // Moves every file of work into dir, each in one rename; index and memo files
 // go before their tables, so a table is never left beside an index of an
