@@ -296,10 +296,14 @@ JmenoPorostu RozeberJmenoPorostu(std::string_view name) {
   if (!designation.empty()) {
     r.psk = NormalizovanyKlicSkupiny(designation);
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
     const std::string& g = r.psk;
-    const bool sound = g.size() >= 3 && (g[0] == ' ' || isDigit(g[0])) && isDigit(g[1]) &&
-                       (g[2] == ' ' || isLower(g[2]));
+    bool sound = g.size() >= 3 && (g[0] == ' ' || isDigit(g[0])) && isDigit(g[1]);
+    if (sound) {
+      char32_t third = 0;
+      platform::decodeUtf8OrByte(g, 2, third);
+      sound = third == U' ' ||
+              (platform::lowerChar(third) == third && platform::upperChar(third) != third);
+    }
     if (!sound)
       r.chyba = "V \"" + n + "\" je jméno porostní skupiny  \"" + r.psk + "\" uvedeno chybně. ";
   }

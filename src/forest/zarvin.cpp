@@ -55,6 +55,8 @@ void chybiUdaje(std::string_view set) {
 // The column of the forest type among the forest-type rows, -1 when none.
 int lesTypColumn(const TLesTypPhsMN& set, const std::string& lesTyp) {
   int column = -1;
+  // An empty forest type would match every empty cell of the table.
+  if (lesTyp.empty()) return column;
   for (TElement* e : set.Elements())
     if (auto* row = e ? e->As<TLesTypPhs>() : nullptr)
       for (int k = 0; k < kSloupcuZarvin; ++k)

@@ -85,6 +85,7 @@ TEST(HSDleZarvin, AnswersAndErrorTexts) {
       {"2D", "10", "SM", false, 7, ""},
       {"1A", "10", "JD", true, 1, ""},
       {"9Z", "10", "SM", false, 0, "Lesni typ \"9Z\" neni v Zarvin."},
+      {" ", "10", "SM", false, 0, "Lesni typ \" \" neni v Zarvin."},
       {"1A", "10", "JD", false, 0,
        "Pro drevinu \"JD\" a kategorii \"10\" jsem v Zarvin nenašel odpovídající řádek."},
       {"1A", "32", "SM", false, 0,
