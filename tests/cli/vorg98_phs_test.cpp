@@ -122,8 +122,8 @@ TEST_F(Vorg98Phs, LoadSaveAskWriteAndReadBack) {
             std::vector<std::string>{"21|exponovaná|100|30"})
       << "the management sets of the decision tables take the place of TAB_HS.DB's";
   EXPECT_EQ(rowsOf(b, "ORGUR1.DB", {"KOD", "POPIS"}), (std::vector<std::string>{"1|Správa Jih", "2|-"}));
-  EXPECT_EQ(rowsOf(b, "KATASTRY.DB", {"Kod", "POPIS"}), std::vector<std::string>{})
-      << "cadastres are not read from the PHS tables: the holder has none to write";
+  EXPECT_EQ(rowsOf(b, "KATASTRY.DB", {"Kod", "POPIS"}), std::vector<std::string>{"600002|Lhotka"})
+      << "cadastres are not read from the PHS tables: a holder without any keeps the destination's";
   EXPECT_EQ(rowsOf(b, "OLH.DB", {"KOD", "POPIS", "ICO_RC", "CIS_LIC"}),
             std::vector<std::string>{"0|Ing. Novák|5|L-17"});
 

@@ -308,17 +308,20 @@ std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holde
   write("ORGUR2.DB", [&] { writeOrgUr(dir, "ORGUR2.DB", holder.OrgUrMN(2)); });
   if (TOrgUrMN* level3 = holder.OrgUrMN(3); level3 != nullptr && level3->Count() > 0)
     write("ORGUR3.DB", [&] { writeOrgUr(dir, "ORGUR3.DB", level3); });
-  write("KATASTRY.DB", [&] {
-    replaceTable(dir, "KATASTRY.DB", true, [&](db::Table& t) {
-      for (TKodPopis* k : members<TKodPopis>(holder.KatastryMN())) {
-        if (trimmed(k->Kod).empty()) continue;
-        postRow(t, "KATASTRY.DB", "KOD " + k->Kod, [&] {
-          t.fieldByName("KOD").setAsString(trimmed(k->Kod));
-          t.fieldByName("POPIS").setAsString(k->Popis);
-        });
-      }
+  // Cadastres are not read from these tables: a holder without any leaves the
+  // destination's cadastres as they are rather than emptying them.
+  if (TKodPopisMN* katastry = holder.KatastryMN(); katastry != nullptr && katastry->Count() > 0)
+    write("KATASTRY.DB", [&] {
+      replaceTable(dir, "KATASTRY.DB", true, [&](db::Table& t) {
+        for (TKodPopis* k : members<TKodPopis>(katastry)) {
+          if (trimmed(k->Kod).empty()) continue;
+          postRow(t, "KATASTRY.DB", "KOD " + k->Kod, [&] {
+            t.fieldByName("KOD").setAsString(trimmed(k->Kod));
+            t.fieldByName("POPIS").setAsString(k->Popis);
+          });
+        }
+      });
     });
-  });
   write("OLH.DB", [&] { writeOlh(dir, holder); });
   write("MAJETKY.DB", [&] {
     replaceTable(dir, "MAJETKY.DB", false, [&](db::Table& t) {
