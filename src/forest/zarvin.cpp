@@ -149,7 +149,7 @@ std::string TCiselNemor::ZasahDleHS(std::int32_t cisloHs, std::int32_t vek) {
     const std::int64_t c = (static_cast<std::int64_t>(vek) - hs->OBMYTI + 49) / 10;
     podil = PodilTezby(static_cast<std::int32_t>(std::clamp<std::int64_t>(c, 0, 7)), d);
   }
-  if (podil >= 1) return "t" + std::to_string(podil);
+  if (podil >= 1) return std::string("t").append(std::to_string(podil));
   if (hs->POC_MYTKLID >= 1 && vek >= hs->POC_MYTKLID) return "o";
   if (hs->POC_PROB >= 1 && vek >= hs->POC_PROB) return "v10";
   if (hs->POC_PROR >= 1 && vek >= hs->POC_PROR) return "p1";

@@ -44,7 +44,7 @@ std::vector<std::string> rowsOf(const fs::path& dir, const char* file, std::vect
   std::vector<std::string> rows;
   for (t.first(); !t.eof(); t.next()) {
     std::string row;
-    for (const char* c : columns) row += (row.empty() ? "" : "|") + t.fieldByName(c).asString();
+    for (const char* c : columns) row.append(row.empty() ? "" : "|").append(t.fieldByName(c).asString());
     rows.push_back(row);
   }
   return rows;

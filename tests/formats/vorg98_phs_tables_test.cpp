@@ -41,7 +41,7 @@ std::vector<std::string> rowsOf(const fs::path& dir, const char* file, std::vect
   std::vector<std::string> rows;
   for (t.first(); !t.eof(); t.next()) {
     std::string row;
-    for (const char* c : columns) row += (row.empty() ? "" : "|") + t.fieldByName(c).asString();
+    for (const char* c : columns) row.append(row.empty() ? "" : "|").append(t.fieldByName(c).asString());
     rows.push_back(row);
   }
   return rows;
@@ -53,7 +53,7 @@ std::vector<std::string> membersOf(TLesniMnozina* set, std::vector<const char*> 
   if (set == nullptr) return out;
   for (framework::TElement* e : set->Elements()) {
     std::string line = e->Name() + ":";
-    for (const char* p : properties) line += " " + e->GetPropertyText(p);
+    for (const char* p : properties) line.append(" ").append(e->GetPropertyText(p));
     out.push_back(line);
   }
   return out;
