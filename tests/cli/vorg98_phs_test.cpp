@@ -17,6 +17,7 @@
 #include "forest/model_file.h"
 #include "forest/registration.h"
 #include "formats/db/table.h"
+#include "formats/table_rows.h"
 #include "run_lestra.h"
 
 namespace {
@@ -25,30 +26,9 @@ namespace fs = std::filesystem;
 using namespace lestra;
 using namespace lestra::forest;
 
-using Row = std::vector<std::pair<const char*, std::string>>;
-
-void addRows(const fs::path& dir, const char* file, const std::vector<Row>& rows) {
-  formats::db::Table t(dir.string(), file);
-  t.open();
-  for (const Row& row : rows) {
-    t.append();
-    for (const auto& [column, value] : row) t.fieldByName(column).setAsString(value);
-    t.post();
-  }
-}
-
-std::vector<std::string> rowsOf(const fs::path& dir, const char* file, std::vector<const char*> columns) {
-  formats::db::Table t(dir.string(), file);
-  t.setReadOnly(true);
-  t.open();
-  std::vector<std::string> rows;
-  for (t.first(); !t.eof(); t.next()) {
-    std::string row;
-    for (const char* c : columns) row.append(row.empty() ? "" : "|").append(t.fieldByName(c).asString());
-    rows.push_back(row);
-  }
-  return rows;
-}
+using dbtest::addRows;
+using dbtest::rowsOf;
+using dbtest::Row;
 
 // Decision tables: forest type 3B in column 0; SM in category 10 is row 1;
 // row 1 holds management set 21 (rotation 100, regeneration period 30).

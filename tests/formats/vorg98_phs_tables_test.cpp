@@ -11,6 +11,7 @@
 
 #include "db_test_util.h"
 #include "formats/db/table.h"
+#include "table_rows.h"
 #include "formats/vorg98/forest_types.h"
 #include "formats/vorg98/ovr98.h"
 #include "platform/home.h"
@@ -22,30 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace lestra::forest;
 
-using Row = std::vector<std::pair<const char*, std::string>>;
-
-void addRows(const fs::path& dir, const char* file, const std::vector<Row>& rows) {
-  db::Table t(dir.string(), file);
-  t.open();
-  for (const Row& row : rows) {
-    t.append();
-    for (const auto& [column, value] : row) t.fieldByName(column).setAsString(value);
-    t.post();
-  }
-}
-
-std::vector<std::string> rowsOf(const fs::path& dir, const char* file, std::vector<const char*> columns) {
-  db::Table t(dir.string(), file);
-  t.setReadOnly(true);
-  t.open();
-  std::vector<std::string> rows;
-  for (t.first(); !t.eof(); t.next()) {
-    std::string row;
-    for (const char* c : columns) row.append(row.empty() ? "" : "|").append(t.fieldByName(c).asString());
-    rows.push_back(row);
-  }
-  return rows;
-}
+using dbtest::addRows;
+using dbtest::rowsOf;
+using dbtest::Row;
 
 // Each member of a set as "name: property values".
 std::vector<std::string> membersOf(TLesniMnozina* set, std::vector<const char*> properties) {
