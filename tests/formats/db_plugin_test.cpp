@@ -72,12 +72,16 @@ TEST(DbPlugin, RegisteredDriverAndAliasServeTablesQueriesAndTransactions) {
     EXPECT_EQ(s.param("USER NAME"), "lhp");
     return std::make_unique<FakeBackend>(state);
   });
-  db::setAliasResolver([](const std::string& alias) -> std::optional<db::ConnectionSettings> {
+  // The program's own resolver comes back afterwards, for the tests that follow.
+  struct Restore {
+    db::AliasResolver former;
+    ~Restore() { db::setAliasResolver(std::move(former)); }
+  } restore{db::setAliasResolver([](const std::string& alias) -> std::optional<db::ConnectionSettings> {
     if (alias != "LHP") return std::nullopt;
     db::ConnectionSettings s;
     s.driverName = "FakeSql";
     return s;
-  });
+  })};
   db::Connection c("IDC");
   c.setAliasName("LHP");
   c.params() = {"SQLPASSTHRU MODE=SHARED NOAUTOCOMMIT", "USER NAME=lhp", "PASSWORD=x"};

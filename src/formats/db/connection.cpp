@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "formats/db/engine_error.h"
 #include "formats/db/session.h"
@@ -72,9 +73,10 @@ void registerDriver(const std::string& name, DriverFactory factory) {
   registry().drivers[upper(name)] = std::move(factory);
 }
 
-void setAliasResolver(AliasResolver resolver) {
+AliasResolver setAliasResolver(AliasResolver resolver) {
   ensureSqlBackends();
-  registry().aliasResolver = std::move(resolver); }
+  return std::exchange(registry().aliasResolver, std::move(resolver));
+}
 
 void setLocalSqlFactory(LocalSqlFactory factory) {
   ensureSqlBackends();

@@ -76,7 +76,7 @@ void registerDriver(const std::string& name, DriverFactory factory);
 // answers nullopt for aliases it does not know.
 using AliasResolver =
     std::function<std::optional<ConnectionSettings>(const std::string& alias)>;
-void setAliasResolver(AliasResolver resolver);
+AliasResolver setAliasResolver(AliasResolver resolver);  // answers the former one
 // The engine that runs SQL text on a directory of Paradox and dBASE tables.
 using LocalSqlFactory = std::function<std::unique_ptr<QueryBackend>(const std::string& directory)>;
 void setLocalSqlFactory(LocalSqlFactory factory);
