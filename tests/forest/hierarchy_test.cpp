@@ -262,6 +262,10 @@ TEST_F(HierarchyTest, CompartmentRoundTripsThroughAModelFile) {
       dil->PorostMN()->SetNextElement(por);
     }
   }
+  // A stand that has used its area table.
+  auto* first = odd.Dilec()->PorostMN()->GetAktualniPrvek()->As<TPorost>();
+  first->Pole()->Radek(1)->SetProPlocha(2.5);
+  int standChildren = first->Count();
   UlozDoBloku(&odd, path, 0);
   ASSERT_TRUE(port.messages().empty()) << port.messages()[0];
 
@@ -287,6 +291,34 @@ TEST_F(HierarchyTest, CompartmentRoundTripsThroughAModelFile) {
     EXPECT_EQ(por->GetPOR(), "2");
     EXPECT_EQ(por->CeleOznaceniKratce(), i == 0 ? "12a2" : "12b2");
   }
+  // The area table comes back once, with its 40 rows and no more.
+  auto* back = dilce->GetElement(1)->As<TDilec>()->PorostMN()->GetElement(1)->As<TPorost>();
+  EXPECT_EQ(back->Count(), standChildren);
+  TFPole* pole = back->Pole();
+  EXPECT_EQ(back->Count(), standChildren);
+  EXPECT_NE(pole->Radek(40), nullptr);
+  EXPECT_EQ(pole->Radek(41), nullptr);
+  EXPECT_TRUE(port.messages().empty());
+}
+
+// The unit header keeps its compartment set's rule through a model file.
+TEST_F(HierarchyTest, UnitHeaderRoundTripsUnderItsModelName) {
+  lestra::test::TempDir dir;
+  std::string path = (dir / "Lhc.NEM").string();
+  TLHCMoje lhc;
+  auto* odd = new TOddeleniMoje();
+  lhc.OddeleniMN()->SetNextElement(odd);
+  odd->SetODD(3);
+  UlozDoBloku(&lhc, path, 0);
+  std::unique_ptr<framework::TOwnerEntity> root(NactiModelovySoubor(path, true));
+  auto* loaded = root ? root->As<TLHCMoje>() : nullptr;
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(loaded->OddeleniMN()->GetNechavatJenJedenPrvek());
+  ASSERT_EQ(loaded->OddeleniMN()->GetPocetPrvku(), 1);
+  auto* back = loaded->OddeleniMN()->GetElement(0)->As<TOddeleniMoje>();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Name(), "ODD 3");
+  EXPECT_EQ(back->GetODD(), 3);
   EXPECT_TRUE(port.messages().empty());
 }
 
