@@ -11,6 +11,7 @@
 
 #include "forest/forest_sets.h"
 #include "forest/obecny_lesni_prvek.h"
+#include "framework/name_compare.h"
 
 namespace lestra::forest {
 
@@ -41,12 +42,15 @@ class TLesniPrvek : public TObecnyLesniPrvek {
   bool MaSmazany() override;
 
  protected:
-  // The child of this name, created (empty, owned) when there is none: a child
-  // read back from a model file is found by its name.
+  // The child of this name and class, created (empty, owned) when there is
+  // none: a child read back from a model file is found by its name, and one of
+  // another class under that name (an unknown class read from a file) is passed
+  // over rather than answered with a new set on every call.
   template <class Set>
   Set* Potomek(std::string_view name) {
-    if (TElement* found = FindElementByName(name))
-      if (auto* set = found->As<Set>()) return set;
+    for (TElement* child : Elements())
+      if (child != nullptr && framework::SameTextIgnoringCase(child->Name(), name))
+        if (auto* set = child->As<Set>()) return set;
     auto* set = new Set();
     set->SetName(std::string(name));
     // The plain add: the element's own add may be a set's.

@@ -177,6 +177,16 @@ TEST_F(HierarchyTest, SetsAreCreatedOnFirstUseAndOwned) {
   deleted->SetNovyPrvek("b");
   EXPECT_TRUE(odd.MaSmazany());
 
+  // A child of another class under a set's name is passed over, once.
+  TDilec dil;
+  auto* stranger = new framework::TOwnerEntity();
+  stranger->SetName("PorostMN");
+  dil.SetNextElement(stranger);
+  TPorostMN* stands = dil.PorostMN();
+  EXPECT_NE(static_cast<TElement*>(stands), stranger);
+  EXPECT_EQ(dil.PorostMN(), stands);
+  EXPECT_EQ(dil.Count(), 2);
+
   TPorost por;
   EXPECT_FALSE(por.MaSmazany());
   por.SmazanyOstatniMN();
