@@ -2,8 +2,14 @@
 #include "forest/ciselnemor.h"
 #include "forest/ciselnik.h"
 #include "forest/database_class.h"
+#include "forest/dilec.h"
 #include "forest/forest_sets.h"
 #include "forest/lesni_string_list.h"
+#include "forest/lhc.h"
+#include "forest/nasobny_vlastnik.h"
+#include "forest/oddeleni.h"
+#include "forest/ow_popis_text.h"
+#include "forest/porost.h"
 #include "forest/registration.h"
 #include "forest/vlastnosti.h"
 
@@ -71,6 +77,23 @@ void RegisterForestClasses(framework::TNemorClasses& r) {
   r.AddClass(TVybTextMN::StaticClass());
   r.AddClass(TTransforDleMajitele::StaticClass());
   r.AddClass(TTransforDleMajiteleMN::StaticClass());
+  // The forest hierarchy, under its own names (the sets look their members up
+  // by them) and under the names model files carry.
+  r.AddClass(TLesniPrvek::StaticClass());
+  r.AddClass(TLesniSlozenyPrvek::StaticClass());
+  r.AddClass(TLHC::StaticClass());
+  r.AddClass(TOddeleni::StaticClass());
+  r.AddClass(TDilec::StaticClass());
+  r.AddClass(TPorost::StaticClass());
+  r.AddClass(TLHCMoje::StaticClass());
+  r.AddClass(TOddeleniMoje::StaticClass());
+  r.AddClass(TDilecMoje::StaticClass());
+  r.AddClass(TPorostMoje::StaticClass());
+  r.AddClass(TFPole::StaticClass());
+  r.AddClass(TRadekPole::StaticClass());
+  r.AddClass(TNasobny_Vlastnik::StaticClass());
+  r.AddClass(TOwPopisText::StaticClass());
+  r.AddClass(TOwPopisTextMN::StaticClass());
 }
 
 void RegisterForestClasses() {

@@ -306,6 +306,48 @@ const std::vector<ClassTable>& ForestTables() {
       {"ElementAdress", kString, kRW, kYes},
       {"PropertyCount", kInteger, kR, kNo},
      }},
+    // The forest hierarchy and its "Moje" names.
+    {"TLesniPrvek",
+     {
+      {"KontrolaP0110", kInteger, kRW, kYes},
+      {"JeNactenCely", kBoolean, kRW, kNo}}},
+    {"TLesniSlozenyPrvek", {}},
+    {"TLHC", {}},
+    {"TOddeleni",
+     {
+      {"ODD", kInteger, kRW, kYes},
+      {"ODD_ID", kInteger, kRW, kNo},
+      {"DilecMN", Ref("TDilecMN"), kR, kNo},
+      {"SmazanyDilecMN", Ref("TDilecMN"), kR, kNo},
+      {"Dilec", Ref("TDilec"), kR, kNo}}},
+    {"TDilec",
+     {
+      {"DIL", kString, kRW, kYes},
+      {"CeleOznaceni", kString, kR, kNo},
+      {"CeleOznaceniKratce", kString, kR, kNo}}},
+    {"TPorost",
+     {
+      {"POR", kString, kRW, kYes},
+      {"CeleOznaceni", kString, kR, kNo},
+      {"CeleOznaceniKratce", kString, kR, kNo}}},
+    {"TLHCMoje", {}},
+    {"TOddeleniMoje", {}},
+    {"TDilecMoje", {}},
+    {"TPorostMoje", {}},
+    {"TFPole", {}},
+    {"TRadekPole",
+     {
+      {"Klasifikator", kString, kRW, kYes},
+      {"ProPlocha", kFloat, kRW, kYes},
+      {"Soucet", kInteger, kRW, kYes}}},
+    {"TNasobny_Vlastnik",
+     {
+      {"CISLO_TEL", kInteger, kRW, kYes}}},
+    {"TOwPopisText",
+     {
+      {"ODD", kInteger, kR, kNo},
+      {"PORDIL", kString, kR, kNo}}},
+    {"TOwPopisTextMN", {}},
   };
   static const std::vector<ClassTable> all = [] {
     std::vector<ClassTable> joined = tables;

@@ -333,14 +333,15 @@ TEST(ForestSets, StatusAndColumnSetsCreateTheirMembers) {
 TEST(ForestSets, SetOfAnUnregisteredClassAcceptsNothing) {
   ScriptedPort port;
   ScopedUi scoped(port);
-  TOddeleniMN compartments;
+  // A member class nobody registers (the hierarchy's own classes are).
+  TLesniMnozina set("TNeregistrovany", "NR");
   auto* e = new TTestPrvek();
   e->SetName("12");
-  compartments.SetNextElement(e);
-  EXPECT_EQ(compartments.Count(), 0);
-  compartments.SetNovyPrvek("12");
-  EXPECT_EQ(compartments.Count(), 0);
-  EXPECT_EQ(port.errors(), std::vector<std::string>{"Neregistrovaný element: TOddeleni"});
+  set.SetNextElement(e);
+  EXPECT_EQ(set.Count(), 0);
+  set.SetNovyPrvek("12");
+  EXPECT_EQ(set.Count(), 0);
+  EXPECT_EQ(port.errors(), std::vector<std::string>{"Neregistrovaný element: TNeregistrovany"});
   delete e;
 }
 

@@ -1,0 +1,114 @@
+#pragma once
+// The common bases of the forest hierarchy: TLesniPrvek (every level, with the
+// category, special-status and organisational-level sets) and
+// TLesniSlozenyPrvek (a level made of lower levels, with its cadastre table),
+// and the fixed per-cadastre area table TFPole of TRadekPole rows.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "forest/forest_sets.h"
+#include "forest/obecny_lesni_prvek.h"
+#include "framework/name_compare.h"
+
+namespace lestra::forest {
+
+// Renames a member of a set to the set's prefix, a blank and the key; false
+// (nothing renamed) when the element is in no forest set.
+bool PrejmenujVMnozine(TElement* element, std::string_view key);
+
+class TLesniPrvek : public TObecnyLesniPrvek {
+  LESTRA_CLASS(TLesniPrvek, TObecnyLesniPrvek)
+  // A new element: no source identity, marked as created in this run.
+  TLesniPrvek();
+
+  std::int32_t GetKontrolaP0110() const { return kontrolaP0110_; }
+  void SetKontrolaP0110(std::int32_t value) { kontrolaP0110_ = value; }
+  bool GetJeNactenCely() const { return jeNactenCely_; }
+  void SetJeNactenCely(bool value) { jeNactenCely_ = value; }
+
+  // Sets used on stands; each is created on first use and owned as a child.
+  TKategorie1MN* Kategorie1MN() { return Potomek<TKategorie1MN>("Kategorie1MN"); }
+  TZvlStMN* ZvlStMN() { return Potomek<TZvlStMN>("ZvlStMN"); }
+  TOrg_UrovenMN* Org_UrovenMN() { return Potomek<TOrg_UrovenMN>("Org_UrovenMN"); }
+  TKategorie1MN* SmazanyKategorie1MN() { return Potomek<TKategorie1MN>("SmazanyKategorie1MN"); }
+  TZvlStMN* SmazanyZvlStMN() { return Potomek<TZvlStMN>("SmazanyZvlStMN"); }
+  TOrg_UrovenMN* SmazanyOrg_UrovenMN() { return Potomek<TOrg_UrovenMN>("SmazanyOrg_UrovenMN"); }
+
+  // Whether a deleted set among the children holds a member. Deleted sets are
+  // named "Smazany" + the name of their live set.
+  bool MaSmazany() override;
+
+ protected:
+  // The child of this name and class, created (empty, owned) when there is
+  // none: a child read back from a model file is found by its name, and one of
+  // another class under that name (an unknown class read from a file) is passed
+  // over rather than answered with a new set on every call.
+  template <class Set>
+  Set* Potomek(std::string_view name) {
+    for (TElement* child : Elements())
+      if (child != nullptr && framework::SameTextIgnoringCase(child->Name(), name))
+        if (auto* set = child->As<Set>()) return set;
+    auto* set = new Set();
+    set->SetName(std::string(name));
+    // The plain add: the element's own add may be a set's.
+    TEntity::SetNextElement(set);
+    return set;
+  }
+
+ private:
+  std::int32_t kontrolaP0110_ = 0;
+  bool jeNactenCely_ = true;
+};
+
+class TRadekPole : public TElement {
+  LESTRA_CLASS(TRadekPole, TElement)
+  static constexpr std::size_t kDelkaKlasifikatoru = 30;
+
+  const std::string& GetKlasifikator() const { return klasifikator_; }
+  // A longer text is reported and cut to 30 characters.
+  void SetKlasifikator(const std::string& value);
+  double GetProPlocha() const { return proPlocha_; }
+  void SetProPlocha(double value) { proPlocha_ = value; }
+  std::int32_t GetSoucet() const { return soucet_; }
+  void SetSoucet(std::int32_t value) { soucet_ = value; }
+
+ private:
+  std::string klasifikator_;
+  double proPlocha_ = 0;
+  std::int32_t soucet_ = 0;
+};
+
+// The per-cadastre area table: always 40 rows, addressed 1 to 40. The rows are
+// working values rebuilt from the stand groups, so they are held here rather
+// than as children: a table read back from a model file has its 40 rows again.
+class TFPole : public TOwnerEntity {
+  LESTRA_CLASS(TFPole, TOwnerEntity)
+  static constexpr int kPocetRadku = 40;
+  TFPole();
+
+  // nullptr outside 1..40.
+  TRadekPole* Radek(int i);
+
+ private:
+  std::array<std::unique_ptr<TRadekPole>, kPocetRadku> radky_;
+};
+
+class TLesniSlozenyPrvek : public TLesniPrvek {
+  LESTRA_CLASS(TLesniSlozenyPrvek, TLesniPrvek)
+
+  std::int32_t PocetKatastru() const { return pocetKatastru_; }
+  void SetPocetKatastru(std::int32_t value) { pocetKatastru_ = value; }
+  std::int32_t GetPoradiAktualnihoKatastruZeSkupin() const { return poradiKatastru_; }
+  void SetPoradiAktualnihoKatastruZeSkupin(std::int32_t value) { poradiKatastru_ = value; }
+  // Created on first use and owned as a child.
+  TFPole* Pole() { return Potomek<TFPole>("FPole"); }
+
+ private:
+  std::int32_t pocetKatastru_ = 0;
+  std::int32_t poradiKatastru_ = 0;
+};
+
+}  // namespace lestra::forest
