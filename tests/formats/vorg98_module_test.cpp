@@ -23,6 +23,7 @@
 #include "platform/ini_file.h"
 #include "platform/operation_aborted.h"
 #include "platform/scripted_port.h"
+#include "vorg98_home_test.h"
 
 namespace lestra::formats::vorg98 {
 namespace {
@@ -97,29 +98,11 @@ std::string keyOf(const std::string& file) {
   return k;
 }
 
-class Vorg98Module : public ::testing::Test {
+class Vorg98Module : public Vorg98HomeTest {
  protected:
-  // The code lists are built once from the CSV sources and copied into each home.
-  static void SetUpTestSuite() {
-    codeLists = new dbtest::TempDir;
-    buildCodeLists(fs::path(LESTRA_SOURCE_DIR) / "data" / "ciselnik-src", codeLists->path());
-  }
-  static void TearDownTestSuite() {
-    delete codeLists;
-    codeLists = nullptr;
-  }
-
   void SetUp() override {
-    ::setenv("LESTRA_DATA_DIR", (root.path() / "nodata").c_str(), 1);
-    platform::resetHomeForTests();
-    platform::setHomeOverride(root.path() / "home");
-    fs::copy(codeLists->path(), platform::homeDirectory() / "CISELNIK", fs::copy_options::recursive);
-    resetForestTypes();
+    Vorg98HomeTest::SetUp();
     createDataDirectory(data);
-  }
-  void TearDown() override {
-    platform::resetHomeForTests();
-    ::unsetenv("LESTRA_DATA_DIR");
   }
 
   std::unique_ptr<TOvr98> open(Role role = Role::Destination) {
@@ -145,15 +128,9 @@ class Vorg98Module : public ::testing::Test {
     return t.findField(column) != nullptr;
   }
 
-  static dbtest::TempDir* codeLists;
-  dbtest::TempDir root;
   fs::path data = root.path() / "lhc" / "data";
   fs::path phs = root.path() / "lhc" / "PHS";
-  platform::ScriptedPort port;
-  platform::ScopedUi scoped{port};
 };
-
-dbtest::TempDir* Vorg98Module::codeLists = nullptr;
 
 // Fields and rows of every table of a directory, as text.
 std::map<std::string, std::string> tableTexts(const fs::path& dir) {
@@ -175,7 +152,7 @@ std::map<std::string, std::string> tableTexts(const fs::path& dir) {
 
 // data/CISELNIK is generated from data/ciselnik-src and committed: both must agree.
 TEST_F(Vorg98Module, BundledCodeListsMatchTheirSources) {
-  EXPECT_EQ(tableTexts(codeLists->path()), tableTexts(fs::path(LESTRA_SOURCE_DIR) / "data" / "CISELNIK"))
+  EXPECT_EQ(tableTexts(codeLists()->path()), tableTexts(fs::path(LESTRA_SOURCE_DIR) / "data" / "CISELNIK"))
       << "rebuild with: lestra vorg98 ciselnik data/CISELNIK";
 }
 

@@ -12,6 +12,7 @@
 #include "db_test_util.h"
 #include "formats/db/table.h"
 #include "table_rows.h"
+#include "vorg98_home_test.h"
 #include "formats/vorg98/forest_types.h"
 #include "formats/vorg98/ovr98.h"
 #include "platform/home.h"
@@ -39,28 +40,12 @@ std::vector<std::string> membersOf(TLesniMnozina* set, std::vector<const char*> 
   return out;
 }
 
-class Vorg98PhsTables : public ::testing::Test {
+class Vorg98PhsTables : public Vorg98HomeTest {
  protected:
-  static void SetUpTestSuite() {
-    codeLists = new dbtest::TempDir;
-    buildCodeLists(fs::path(LESTRA_SOURCE_DIR) / "data" / "ciselnik-src", codeLists->path());
-  }
-  static void TearDownTestSuite() {
-    delete codeLists;
-    codeLists = nullptr;
-  }
   void SetUp() override {
-    ::setenv("LESTRA_DATA_DIR", (root.path() / "nodata").c_str(), 1);
-    platform::resetHomeForTests();
-    platform::setHomeOverride(root.path() / "home");
-    fs::copy(codeLists->path(), platform::homeDirectory() / "CISELNIK", fs::copy_options::recursive);
-    resetForestTypes();
+    Vorg98HomeTest::SetUp();
     createDataDirectory(root.path() / "a" / "data");
     createDataDirectory(root.path() / "b" / "data");
-  }
-  void TearDown() override {
-    platform::resetHomeForTests();
-    ::unsetenv("LESTRA_DATA_DIR");
   }
 
   void read(const char* unit, TCiselNemor& holder) {
@@ -85,13 +70,7 @@ class Vorg98PhsTables : public ::testing::Test {
     addRows(a, "Probir.DB", {{{"DREVINA", "SM"}, {"PODMINKA", "vse"}, {"ProcTV1", "12"}, {"ProcTV16", "3"}}});
   }
 
-  static dbtest::TempDir* codeLists;
-  dbtest::TempDir root;
-  platform::ScriptedPort port;
-  platform::ScopedUi scoped{port};
 };
-
-dbtest::TempDir* Vorg98PhsTables::codeLists = nullptr;
 
 TEST_F(Vorg98PhsTables, ADirectoryReadWrittenToAnotherAndReadBackIsEqual) {
   fillA();
