@@ -14,19 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Vorg98Command : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lestra-v98-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  std::string home() const { return "--home " + (root / "home").string() + " "; }
-  fs::path root;
-};
+class Vorg98Command : public LestraScratch {};
 
 TEST_F(Vorg98Command, CreateThenOpen) {
   const fs::path data = root / "lhc" / "data";

@@ -60,19 +60,7 @@ void saveDecisionTables(const fs::path& dir) {
   UlozDoBloku(h.Mnozina<TCisHsMN>(), (dir / "CisHsPhs.Nem").string(), 0);
 }
 
-class Vorg98Phs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lestra-phs-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  std::string home() const { return "--home " + (root / "home").string() + " "; }
-  fs::path root;
-};
+class Vorg98Phs : public LestraScratch {};
 
 TEST_F(Vorg98Phs, LoadSaveAskWriteAndReadBack) {
   for (const char* unit : {"a", "b"})

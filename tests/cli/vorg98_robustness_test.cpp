@@ -110,22 +110,16 @@ int waitStatus(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class Vorg98Robustness : public ::testing::Test {
+class Vorg98Robustness : public LestraScratch {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lestra-v98r-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    LestraScratch::SetUp();
     ::chmod(root.c_str(), 0755);
     data = root / "lhc" / "data";
     phs = root / "lhc" / "PHS";
     auto r = Lestra(home() + "vorg98 create " + data.string());
     ASSERT_EQ(r.status, 0) << r.out;
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  std::string home() const { return "--home " + (root / "home").string() + " "; }
   // Root may write anything: commands that must meet the permissions of the
   // file system run as an unprivileged user then.
   static std::string unprivileged() {
@@ -135,7 +129,7 @@ class Vorg98Robustness : public ::testing::Test {
     return Shell(prefix + LESTRA_EXE + " " + home() + "--dest " + dir.string() + " vorg98 open 2>&1 </dev/null");
   }
 
-  fs::path root, data, phs;
+  fs::path data, phs;
 };
 
 TEST_F(Vorg98Robustness, RelativePathsMeanTheSamePlaceWhereverTheProgramRuns) {
