@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "formats/db/table.h"
+#include "formats/vorg98/ovr98.h"
 #include "formats/vorg98/vorg98_layout.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -41,12 +42,7 @@ void makeOldTable(const fs::path& dir, const std::string& file, const std::set<s
   db::Table t(dir.string(), file);
   for (const auto& c : v98::storedColumns(*layout)) {
     if (dropped.count(c.name)) continue;
-    const db::FieldType type = c.type == v98::ColumnType::Alpha     ? db::FieldType::String
-                               : c.type == v98::ColumnType::Float    ? db::FieldType::Float
-                               : c.type == v98::ColumnType::Date     ? db::FieldType::Date
-                               : c.type == v98::ColumnType::SmallInt ? db::FieldType::SmallInt
-                                                                     : db::FieldType::Integer;
-    t.addDefinition(c.name, type, c.type == v98::ColumnType::Alpha ? c.size : 0);
+    t.addDefinition(c.name, v98::fieldTypeOf(c.type), c.type == v98::ColumnType::Alpha ? c.size : 0);
   }
   t.createTable();
   std::string key;

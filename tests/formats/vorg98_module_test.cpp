@@ -56,12 +56,7 @@ void makeTable(const fs::path& dir, const std::string& file, const std::string& 
   }
   db::Table t(dir.string(), file);
   for (const auto& c : storedColumns(layout)) {
-    db::FieldType type = c.type == ColumnType::Alpha     ? db::FieldType::String
-                         : c.type == ColumnType::Float   ? db::FieldType::Float
-                         : c.type == ColumnType::Date    ? db::FieldType::Date
-                         : c.type == ColumnType::SmallInt ? db::FieldType::SmallInt
-                                                         : db::FieldType::Integer;
-    t.addDefinition(c.name, type, c.size);
+    t.addDefinition(c.name, fieldTypeOf(c.type), c.size);
   }
   t.createTable();
   if (!key.empty()) t.addIndex("", key, true);

@@ -28,6 +28,17 @@
 
 namespace lestra::formats::vorg98 {
 
+db::FieldType fieldTypeOf(ColumnType t) {
+  switch (t) {
+    case ColumnType::Integer: return db::FieldType::Integer;
+    case ColumnType::SmallInt: return db::FieldType::SmallInt;
+    case ColumnType::Float: return db::FieldType::Float;
+    case ColumnType::Date: return db::FieldType::Date;
+    case ColumnType::Alpha: break;
+  }
+  return db::FieldType::String;
+}
+
 namespace fs = std::filesystem;
 using platform::ui;
 
@@ -50,17 +61,6 @@ std::optional<DataTable> dataTableOf(const std::string& file) {
   return std::nullopt;
 }
 
-db::FieldType fieldType(ColumnType t) {
-  switch (t) {
-    case ColumnType::Integer: return db::FieldType::Integer;
-    case ColumnType::SmallInt: return db::FieldType::SmallInt;
-    case ColumnType::Float: return db::FieldType::Float;
-    case ColumnType::Date: return db::FieldType::Date;
-    case ColumnType::Alpha: break;
-  }
-  return db::FieldType::String;
-}
-
 std::string joinKey(const std::vector<std::string>& fields) {
   std::string out;
   for (const auto& f : fields) out += (out.empty() ? "" : ";") + f;
@@ -72,7 +72,7 @@ std::string joinKey(const std::vector<std::string>& fields) {
 void createFromLayout(const fs::path& dir, const TableLayout& layout, bool required = false) {
   db::Table t(dir.string(), layout.file);
   for (const auto& c : storedColumns(layout)) {
-    t.addDefinition(c.name, fieldType(c.type), c.type == ColumnType::Alpha ? c.size : 0);
+    t.addDefinition(c.name, fieldTypeOf(c.type), c.type == ColumnType::Alpha ? c.size : 0);
     t.definitions().back().required = required;
   }
   t.createTable();

@@ -13,6 +13,7 @@
 
 #include "formats/db/connection.h"
 #include "formats/db/table.h"
+#include "formats/vorg98/vorg98_layout.h"
 
 namespace lestra::formats::vorg98 {
 
@@ -55,6 +56,8 @@ enum class DataTable {
 enum class NavrhView { Tezba, Probirka, Vychova, Zalesneni, Vse };
 
 const char* tableFile(DataTable t);
+// The table-layer type of a layout column.
+db::FieldType fieldTypeOf(ColumnType t);
 
 struct Ovr98Options {
   Role role = Role::Destination;
