@@ -1,8 +1,30 @@
 #include "forest/plosny_prvek.h"
 
+#include <cmath>
+
 #include "forest/porost.h"
 
 namespace lestra::forest {
+
+namespace {
+
+// Two decimals, halves away from zero, exactly as the area rules state it:
+// divide by 0.01, add 0.50000001 (subtract 0.500000001 below zero), cut the
+// fraction, multiply by 0.01. A value beyond the integer range stays as it is.
+double ZaokrouhliPlochu(double value) {
+  double x = value / 0.01;
+  x = x >= 0 ? x + 0.50000001 : x - 0.500000001;
+  if (!(std::fabs(x) < 9.0e15)) return value;
+  return std::trunc(x) * 0.01;
+}
+
+}  // namespace
+
+void TLesniPlosnyPrvek::PlochaZKvality(std::int32_t k) {
+  kvalP_ = k;
+  staraPlocha_ = GetPlocha();
+  plocha_ = ZaokrouhliPlochu(k != 0 && k != 1 ? plocha0_ : vymera_);
+}
 
 TPorost* TLesniPlosnyPrvek::OwnerPorost() { return VlastnikTridy<TPorost>(); }
 

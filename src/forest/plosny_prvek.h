@@ -46,6 +46,11 @@ class TLesniPlosnyPrvek : public TLesniPrvek {
   const std::string& GetZona1() const { return zona1_; }
   void SetZona1(const std::string& value) { zona1_ = value; }
 
+  // Area from the quality of its determination: KVAL_P := k, StaraPlocha := the
+  // current area, and the stored area := Plocha0 unless k is 0 or 1, else
+  // Vymera, rounded to two decimals with halves away from zero.
+  void PlochaZKvality(std::int32_t k);
+
   // The multiple owner numbers; created on first use and owned.
   TNasobny_VlastnikMN* Nasobny_VlastnikMN() {
     return Potomek<TNasobny_VlastnikMN>("Nasobny_VlastnikMN");

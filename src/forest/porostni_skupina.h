@@ -70,6 +70,37 @@ class TPorostniSkupina : public TLesniPlosnyPrvek {
   TEtazMN* SmazanyEtazMN() { return Potomek<TEtazMN>("SmazanyEtazMN"); }
   TCastParcelyMN* CastParcelyMN() { return Potomek<TCastParcelyMN>("CastParcelyMN"); }
 
+  // What walks the storeys (defined in porostni_skupina_etaze.cpp).
+  // The storeys' ETAZ keys, each without one trailing blank, joined by "/"
+  // with the last storey first.
+  std::string PSKzEtaziProKont1();
+  // The distinct storey keys between "   " and "ZZZ" in byte order, in
+  // descending order, joined by "/".
+  std::string PSKzEtazi3();
+  // Sum of the storeys' ZAKM, rounded.
+  std::int32_t CelZakmZEtazi();
+  // Sum of the storeys' ETAZ_PP.
+  double PSK_PzEtaz_PP();
+  // Remembers the area as StaraPlocha, sets PSK_P and recomputes the group.
+  void SetPSK_P_VORG(double value);
+  // KVAL_P and the area from quality, then the full recomputation.
+  void SetPSK_KVAL_Vypocet(std::int32_t value);
+  // KVAL_P and the area from quality, then rescaling and partial areas only.
+  void SetPSK_KVAL_BezVypoctu(std::int32_t value);
+  // Group sums of the storeys' TO_P, TV_P, PRO_P and TV_P + PRO_P; writing
+  // distributes the total over the storeys.
+  double GetSkup_TO_P();
+  void SetSkup_TO_P(double value);
+  double GetSkup_TV_P();
+  void SetSkup_TV_P(double value);
+  double GetSkup_PRO_P();
+  void SetSkup_PRO_P(double value);
+  double GetSkup_TV_PRO_P();
+  void SetSkup_TV_PRO_P(double value);
+  // The full recomputation after an area change: rescale the storeys' areas,
+  // recompute every storey (when asked), redistribute the partial areas.
+  void PrepocetSkupiny(bool prepocitatEtaze);
+
   // The stand's CeleOznaceni, " Skup: " and PSK.
   std::string CeleOznaceni();
   // The stand's CeleOznaceniKratce followed by PSK without blanks.
