@@ -3,13 +3,17 @@
 #include "forest/ciselnik.h"
 #include "forest/database_class.h"
 #include "forest/dilec.h"
+#include "forest/keyed_lists.h"
 #include "forest/forest_sets.h"
 #include "forest/lesni_string_list.h"
 #include "forest/lhc.h"
 #include "forest/nasobny_vlastnik.h"
+#include "forest/neporostni.h"
 #include "forest/oddeleni.h"
 #include "forest/ow_popis_text.h"
+#include "forest/plosny_prvek.h"
 #include "forest/porost.h"
+#include "forest/porostni_skupina.h"
 #include "forest/registration.h"
 #include "forest/vlastnosti.h"
 
@@ -94,6 +98,18 @@ void RegisterForestClasses(framework::TNemorClasses& r) {
   r.AddClass(TNasobny_Vlastnik::StaticClass());
   r.AddClass(TOwPopisText::StaticClass());
   r.AddClass(TOwPopisTextMN::StaticClass());
+  // Area elements below a stand and the stand's keyed lists.
+  r.AddClass(TLesniPlosnyPrvek::StaticClass());
+  r.AddClass(TLesniPlosnyNeporostniPrvek::StaticClass());
+  r.AddClass(TPorostniSkupina::StaticClass());
+  r.AddClass(TPorostniSkupinaMoje::StaticClass());
+  r.AddClass(TCastParcely::StaticClass());
+  r.AddClass(TBezlesi::StaticClass());
+  r.AddClass(TJinyPozemek::StaticClass());
+  r.AddClass(TOstatni::StaticClass());
+  r.AddClass(TKategorie1::StaticClass());
+  r.AddClass(TZvlSt::StaticClass());
+  r.AddClass(TOrg_Uroven::StaticClass());
 }
 
 void RegisterForestClasses() {

@@ -11,6 +11,7 @@
 #include "forest/registration.h"
 #include "framework/class_registry.h"
 #include "framework/class_table.h"
+#include "forest_class_tables.h"
 
 namespace lestra::forest {
 namespace {
@@ -480,6 +481,8 @@ const std::vector<ClassTable>& ForestTables() {
   static const std::vector<ClassTable> all = [] {
     std::vector<ClassTable> joined = tables;
     for (const ClassTable& t : ManagementSetTables()) joined.push_back(t);
+    for (const ClassTable& t : AreaTables()) joined.push_back(t);
+    for (const ClassTable& t : StoreyTables()) joined.push_back(t);
     return joined;
   }();
   return all;
