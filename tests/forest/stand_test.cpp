@@ -23,6 +23,8 @@
 #include "forest/porost.h"
 #include "forest/porostni_skupina.h"
 #include "forest/registration.h"
+#include "forest/vlastnosti.h"
+#include "framework/property.h"
 #include "platform/home.h"
 #include "platform/scripted_port.h"
 #include "platform/temp_dir.h"
@@ -391,6 +393,27 @@ TEST_F(StandTest, CopyAsNewHasEachListOnce) {
   EXPECT_EQ(copy->JinyPozemekMN()->Count(), 1);
   EXPECT_FALSE(copy->MaSmazany());
   EXPECT_TRUE(port.messages().empty());
+}
+
+TEST_F(StandTest, TrackedPropertiesAndTheHolder) {
+  Tree t;
+  t.dil->VytvorVlastnosti();
+  EXPECT_EQ(t.dil->Vlastnosti()->Count(), 1);
+  EXPECT_EQ(BarvaVlastnosti(t.dil, "DIL"), kBarvaInfoBk);
+  t.por->VytvorVlastnosti();
+  EXPECT_EQ(t.por->Vlastnosti()->Count(), 19);
+  NastavBarvuVlastnosti(t.por, "POR_TEXT_VSE", kBarvaModra);
+  EXPECT_TRUE(MaModrePolicko(t.por));
+  // A copy carries the colours.
+  std::unique_ptr<TObecnyLesniPrvek> copy(t.por->KopieJakoNovy());
+  EXPECT_EQ(BarvaVlastnosti(copy.get(), "POR_TEXT_VSE"), kBarvaModra);
+
+  EXPECT_EQ(framework::GetElementProperty(t.por, "ciselNemor"), nullptr);
+  auto* holder = new TCiselNemor();
+  holder->SetName("CiselNemor");
+  t.lhc.SetNextElement(holder);
+  EXPECT_EQ(framework::GetElementProperty(t.por, "ciselNemor"), holder);
+  EXPECT_EQ(t.por->GetPropertyInteger("TezbyCelkem"), 0);
 }
 
 // ---- Names behind codes ----
