@@ -1,7 +1,9 @@
 #include "forest/plosny_prvek.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "forest/ciselnemor.h"
 #include "forest/kodovani_uradu.h"
@@ -179,15 +181,30 @@ std::string TLesniPlosnyPrvek::CislaVlastniku(std::string_view separator) {
 }
 
 void TLesniPlosnyPrvek::NastavCislaVlastniku(std::string_view text, char separator) {
-  Nasobny_VlastnikMN()->Vyprazdni();
+  // 0 is what the joined forms read when there is no owner number; a number
+  // given twice is held once.
+  std::vector<std::int32_t> numbers;
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find(separator, start);
     const std::string_view piece = text.substr(start, end == std::string_view::npos ? end : end - start);
-    PridejCisloVlastnika(framework::IntegerTextOrZero(framework::RemoveSpaces(piece)));
+    const std::int32_t n = framework::IntegerTextOrZero(framework::RemoveSpaces(piece));
+    if (n != 0 && std::find(numbers.begin(), numbers.end(), n) == numbers.end()) numbers.push_back(n);
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
+  // The members already there take the new numbers in order; missing ones are
+  // made, the rest freed.
+  TNasobny_VlastnikMN* set = Nasobny_VlastnikMN();
+  std::size_t i = 0;
+  for (; i < numbers.size(); ++i) {
+    TElement* member = static_cast<int>(i) < set->Count() ? set->GetElement(static_cast<int>(i)) : nullptr;
+    auto* owner = member ? member->As<TNasobny_Vlastnik>() : nullptr;
+    if (owner == nullptr) break;
+    owner->SetCISLO_TEL(numbers[i]);
+  }
+  while (set->Count() > static_cast<int>(i)) set->FreeElement(set->GetElement(set->Count() - 1));
+  for (; i < numbers.size(); ++i) PridejCisloVlastnika(numbers[i]);
 }
 
 void TLesniPlosnyPrvek::PridejCisloVlastnika(std::int32_t cislo) {
