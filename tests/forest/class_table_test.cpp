@@ -221,7 +221,6 @@ const std::vector<ClassTable>& ForestTables() {
     {"TOddeleniMN", {}},
     {"TDilecMN", {}},
     {"TPorostMN", {}},
-    {"TPorostniSkupinaMN", {}},
     {"TEtazMN", {}},
     {"TDrevinaMN", {}},
     {"TPoskozeniMN", {}},
@@ -229,9 +228,6 @@ const std::vector<ClassTable>& ForestTables() {
     {"TBezlesiMN", {}},
     {"TJinyPozemekMN", {}},
     {"TOstatniMN", {}},
-    {"TKategorie1MN", {}},
-    {"TZvlStMN", {}},
-    {"TOrg_UrovenMN", {}},
     {"TCastParcelyMN", {}},
     {"TNasobny_VlastnikMN", {}},
     // The code-list holder: one table reference per code list.

@@ -17,6 +17,7 @@
 #include "formats/vorg98/forest_types.h"
 #include "formats/vorg98/table_files.h"
 #include "formats/vorg98/vorg98_layout.h"
+#include "forest/kodovani_uradu.h"
 #include "framework/text_helpers.h"
 #include "platform/codepage.h"
 #include "platform/csv.h"
@@ -324,6 +325,7 @@ void TOvr98::openSequence(const Ovr98Options& options) {
   data_ = connect(names_.data, dataDir);
   phs_ = connect(names_.phs, phsPathOf(dataDir));
   switches_ = readPhsIni(phsDirectory());
+  forest::SetKatastr6mist9Mist(switches_.katastr);
   // Work copies of upgrades that were killed before they ended.
   platform::removeStaleWorkEntries(platform::homeDirectory(), ".upgrade-");
   if (role_ == Role::Source) {
