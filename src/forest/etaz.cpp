@@ -6,6 +6,7 @@
 #include "forest/ciselnik.h"
 #include "forest/dilec.h"
 #include "forest/drevina.h"
+#include "forest/lhc.h"
 #include "forest/oddeleni.h"
 #include "forest/porost.h"
 #include "forest/porostni_skupina.h"
@@ -409,6 +410,7 @@ TRadekLHEvidenceMN* TEtaz::RadekLHEvidenceMN() {
       if (auto* set = child->As<TRadekLHEvidenceMN>()) return set;
   TRadekLHEvidenceMN* set = Potomek<TRadekLHEvidenceMN>("RadekLHEvidenceMN");
   TOwnerEntity* lhc = LHCOwnEnt();
+  if (lhc == nullptr) lhc = VlastnikTridy<TLHC>();
   if (lhc == nullptr) return set;
   const std::string key = OddDilPorPskEtMinus();
   for (TElement* child : lhc->Elements()) {

@@ -11,7 +11,13 @@
 
 #include "forest/ciselnik.h"
 #include "forest/drevina.h"
+#include "forest/dilec.h"
 #include "forest/etaz.h"
+#include "forest/keyed_lists.h"
+#include "forest/lhc.h"
+#include "forest/oddeleni.h"
+#include "forest/porost.h"
+#include "forest/radek_lh_evidence.h"
 #include "forest/model_file.h"
 #include "forest/objemy_bez_kury.h"
 #include "forest/porostni_skupina.h"
@@ -700,6 +706,70 @@ TEST_F(StoreyTest, ManagementFlagsFollowTheStatusColours) {
   EXPECT_TRUE(etaz->GetPRO_PMenit());
   EXPECT_TRUE(etaz->GetTV_PMenit());
   EXPECT_TRUE(etaz->GetPlochaZalesneniMenit());
+}
+
+// Compartment 12, sub-compartment a, stand 1, group 2, storey 1.
+struct UnitTree {
+  TLHC lhc;
+  TPorost* por = nullptr;
+  TPorostniSkupina* skupina = nullptr;
+  TEtaz* etaz = nullptr;
+  UnitTree() {
+    lhc.OddeleniMN()->SetNovyPrvek("x");
+    TOddeleni* odd = lhc.Oddeleni();
+    odd->SetODD(12);
+    odd->DilecMN()->SetNovyPrvek("x");
+    TDilec* dil = odd->Dilec();
+    dil->SetDIL("a");
+    dil->PorostMN()->SetNovyPrvek("x");
+    por = dil->PorostMN()->GetAktualniPrvek()->As<TPorost>();
+    por->SetPOR("1");
+    skupina = new TPorostniSkupina();
+    por->PorostniSkupinaMN()->SetNextElement(skupina);
+    skupina->SetPSK("2");
+    etaz = PridejEtaz(*skupina, "1");
+  }
+};
+
+TEST_F(StoreyTest, AllowableCutKindInsideAStand) {
+  UnitTree t;
+  EXPECT_EQ(t.etaz->GetODVOZ_TEZ(), "D");
+  auto* z = new TZvlSt();
+  t.por->ZvlStMN()->SetNextElement(z);
+  z->SetZVL_STATUT("2");
+  EXPECT_EQ(t.etaz->GetODVOZ_TEZ(), "I") << "status 2 without the Swiss-procedure version";
+  z->SetZVL_STATUT("7");
+  EXPECT_EQ(t.etaz->GetODVOZ_TEZ(), "D");
+  z->SetZVL_STATUT("10");
+  EXPECT_EQ(t.etaz->GetODVOZ_TEZ(), "I");
+  z->SetZVL_STATUT("7");
+  auto* k = new TKategorie1();
+  t.por->Kategorie1MN()->SetNextElement(k);
+  k->SetKATEGORIE("21b");
+  EXPECT_EQ(t.etaz->GetODVOZ_TEZ(), "I");
+}
+
+TEST_F(StoreyTest, RecordRowsAreTakenFromTheUnitByTheStoreyKey) {
+  UnitTree t;
+  EXPECT_EQ(t.etaz->OddDilPorPskEtMinus(), "--12a1 2  1 ");
+  auto* list = new TRadekLHEvidenceMN();
+  list->SetName("RadekLHEvidenceMN");
+  t.lhc.SetNextElement(list);
+  for (const char* etaz : {" 1 ", " 2 ", " 1 "}) {
+    auto* row = new TRadekLHEvidence();
+    row->odd = 12;
+    row->dil = "a";
+    row->por = "1";
+    row->psk = " 2 ";
+    row->etaz = etaz;
+    list->SetNextElement(row);
+  }
+  TRadekLHEvidenceMN* own = t.etaz->RadekLHEvidenceMN();
+  ASSERT_EQ(own->Count(), 2);
+  EXPECT_EQ(own->GetElement(0), list->GetElement(0));
+  EXPECT_EQ(own->GetElement(1), list->GetElement(2));
+  EXPECT_EQ(t.etaz->RadekLHEvidenceMN(), own) << "taken once";
+  EXPECT_EQ(list->Count(), 3) << "the unit keeps its rows";
 }
 
 // ---- model file ----
