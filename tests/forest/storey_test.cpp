@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forest/ciselnemor.h"
 #include "forest/ciselnik.h"
 #include "forest/drevina.h"
 #include "forest/dilec.h"
@@ -502,6 +503,26 @@ TEST_F(StoreyCodeListTest, UrgenciesAndFellingCodes) {
   etaz->SetTO_DUVOD(" 4 ");
   EXPECT_EQ(etaz->GetTO_DUVOD(), "4");
   EXPECT_EQ(etaz->GetPropertyText("zasahDlePHS"), "neni CiselNemor");
+}
+
+TEST_F(StoreyCodeListTest, ManagementSetNameFromTheHolderWhenLoaded) {
+  TMemoryTable hs;
+  hs.columns = {"CISLO_HS", "NAZEV_HS"};
+  hs.rows = {{"41", "z kódů"}};
+  holder->SetTable(tciselnik::SourceIndex("Tb_HS"), &hs);
+  TEtaz* etaz = PridejEtaz(skupina, "1");
+  etaz->SetHS(41);
+  EXPECT_EQ(etaz->GetHS_nazev(), "z kódů");
+  auto* nemor = new TCiselNemor();
+  nemor->SetName("CiselNemor");
+  skupina.SetNextElement(nemor);
+  EXPECT_EQ(etaz->GetHS_nazev(), "z kódů") << "an empty list is not loaded";
+  auto* set = new TCisHs();
+  set->CISLO_HS = "41";
+  set->NAZEV_HS = "ze sad";
+  nemor->Mnozina<TCisHsMN>()->SetNextElement(set);
+  EXPECT_EQ(etaz->GetHS_nazev(), "ze sad");
+  EXPECT_NE(etaz->GetzasahDlePHS(), "neni CiselNemor");
 }
 
 // ---- storey readings ----
