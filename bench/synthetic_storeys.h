@@ -29,7 +29,7 @@ inline std::unique_ptr<forest::TPorostniSkupinaMN> SyntheticStoreys(const Synthe
   for (int g = 0; g < shape.groups; ++g) {
     auto* skupina = new TPorostniSkupina();
     groups->SetNextElement(skupina);
-    skupina->SetPSK(std::to_string(g % 9 + 1) + std::string(1, static_cast<char>('a' + g % 26)));
+    skupina->SetPSK(std::to_string(g + 1) + std::string(1, static_cast<char>('a' + g % 26)));
     skupina->SetPlocha(1.0 + g % 7);
     for (int e = 0; e < shape.storeys; ++e) {
       auto* etaz = new TEtaz();

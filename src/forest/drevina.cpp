@@ -64,12 +64,13 @@ std::string TDrevina::GetDR_ZKR() {
 
 void TDrevina::SetDR_ZKR(const std::string& value) {
   drZkr_ = normalizovanaZkratkaDreviny(value);
+  jehlicnaty_ = growth::isConifer(drZkr_);
   if (!PrejmenujVMnozine(this, drZkr_)) SetName("DREV " + drZkr_);
 }
 
 std::int32_t TDrevina::GetDR_KOD() {
   std::string code = framework::RemoveSpaces(GetDR_ZKR());
-  if (code.empty()) code = "0";
+  if (code.empty()) code.push_back('0');
   std::string value;
   if (!HodnotaDreviny(*this, code, "NKOD", value)) return -1;
   std::int32_t kod = 0;
@@ -106,8 +107,6 @@ bool TDrevina::GetDR_ZKRvPoradku() {
   if (holder == nullptr) return true;
   return JeVCiselniku(holder->Table("tb_DrevCis"), "CKOD", GetDR_ZKR(), false, true);
 }
-
-bool TDrevina::GetJehlicnaty() const { return growth::isConifer(drZkr_); }
 
 // ---- site class ----
 
@@ -193,11 +192,11 @@ std::string TDrevina::GetDR_PUVOD_nazev() {
 }
 
 std::string TDrevina::GetIMISE() {
-  imise_ = framework::RemoveSpaces(imise_);
+  if (imise_.find(' ') != std::string::npos) imise_ = framework::RemoveSpaces(imise_);
   std::string zone = imise_;
   if (DruhDat() == 6) {
-    if (zone == "4a" || zone == "4b") zone = "4";
-    else if (zone == "hol") zone = "0";
+    if (zone == "4a" || zone == "4b") zone.assign(1, '4');
+    else if (zone == "hol") zone.assign(1, '0');
   }
   if (zone == "01") return "0/1";
   if (zone.empty()) return "0";

@@ -42,7 +42,7 @@ class TDrevina : public TLesniPrvek {
   std::string GetZkratka_nebo_Nazev_nemecky();
   std::int32_t GetCislo_SLHP();
   bool GetDR_ZKRvPoradku();
-  bool GetJehlicnaty() const;
+  bool GetJehlicnaty() const { return jehlicnaty_; }
 
   std::int32_t GetZAST() const { return zast_; }
   void SetZAST(std::int32_t v) { zast_ = v; }
@@ -195,6 +195,7 @@ class TDrevina : public TLesniPrvek {
 
  private:
   std::string drZkr_;
+  bool jehlicnaty_ = false;  // follows drZkr_
   std::int32_t zast_ = 0;
   std::int32_t tloustka_ = 0;
   std::int32_t vyska_ = 0;

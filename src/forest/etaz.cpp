@@ -118,7 +118,7 @@ void TEtaz::SetTVYB_P_XML(const std::string& v) { tvybP_ = cisloZTextu(v); }
 
 namespace {
 
-std::string NalehavostXml(std::string code) { return code == "2" ? std::string("0") : code; }
+std::string NalehavostXml(std::string code) { return orezane(code) == "2" ? std::string("0") : code; }
 
 }  // namespace
 
@@ -233,9 +233,10 @@ namespace {
 
 template <class F>
 double SoucetPresDreviny(TEtaz& etaz, F value) {
+  TDrevinaMN* set = etaz.DrevinaMN();
   double sum = 0;
-  for (int i = 0, n = etaz.PocetDrevin(); i < n; ++i)
-    if (TDrevina* row = etaz.Drevina(i)) sum += value(*row);
+  for (int i = 0, n = set->Count(); i < n; ++i)
+    if (TDrevina* row = set->Drevina(i)) sum += value(*row);
   return sum;
 }
 

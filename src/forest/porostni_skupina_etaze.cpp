@@ -6,6 +6,7 @@
 
 #include "forest/drevina.h"
 #include "forest/etaz.h"
+#include "forest/objemy_bez_kury.h"
 #include "forest/porostni_skupina.h"
 #include "forest/prepocet_skupiny.h"
 #include "forest/storey_helpers.h"
@@ -126,6 +127,7 @@ double TPorostniSkupina::GetSkup_TO_P() {
 }
 
 void TPorostniSkupina::SetSkup_TO_P(double value) {
+  ObjemySKurou sKurou;
   std::vector<TEtaz*> etaze = Etaze(*this);
   if (GetSkup_TO_P() <= 0.001) {
     if (etaze.empty()) return;
@@ -195,6 +197,7 @@ void TPorostniSkupina::SetSkup_TV_P(double value) {
                                    " neni v Vorgu předmýtní těžba. Ale v těžební mapě je.",
                                    " je předmýtní těžba ve více etážích. To neumím načíst.");
   if (etaz == nullptr) return;
+  ObjemySKurou sKurou;
   etaz->SetTV_P(value);
   PrepocitejProbirkyEtaze(*etaz);
 }
@@ -353,6 +356,7 @@ void RozdelParcialniPlochy(TPorostniSkupina& skupina, const std::vector<TEtaz*>&
 }  // namespace
 
 void TPorostniSkupina::PrepocetSkupiny(bool prepocitatEtaze) {
+  ObjemySKurou sKurou;
   const double S = GetStaraPlocha();
   if (S < 0.001) {
     platform::ui().message(std::string("U skupiny ")

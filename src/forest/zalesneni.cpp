@@ -12,14 +12,13 @@ std::string TZalesneni::GetZAL_DR() const { return orezane(zalDr_); }
 
 void TZalesneni::SetZAL_DR(const std::string& v) {
   zalDr_ = normalizovanaZkratkaDreviny(v);
+  jehlicnaty_ = growth::isConifer(zalDr_);
   if (!PrejmenujVMnozine(this, zalDr_)) SetName("ZAL " + zalDr_);
 }
 
 std::string TZalesneni::GetZAL_P_st() const { return framework::FormatWidthDecimals(6, 2, zalP_); }
 
 void TZalesneni::SetZAL_P_st(const std::string& v) { zalP_ = cisloZTextu(v); }
-
-bool TZalesneni::GetJehlicnaty() const { return growth::isConifer(zalDr_); }
 
 bool TZalesneni::GetZAL_DRvPoradku() {
   tciselnik* holder = Ciselnik();

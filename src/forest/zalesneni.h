@@ -28,7 +28,7 @@ class TZalesneni : public TLesniPrvek {
   // The area six wide with two decimals and the user's decimal separator.
   std::string GetZAL_P_st() const;
   void SetZAL_P_st(const std::string& v);
-  bool GetJehlicnaty() const;
+  bool GetJehlicnaty() const { return jehlicnaty_; }
   bool GetZAL_DRvPoradku();
   std::string GetZAL_DR_zkratka_nebo_nazev_nemecky();
   // The storey's designation, " Zal: " and ZAL_DR.
@@ -41,6 +41,7 @@ class TZalesneni : public TLesniPrvek {
   std::string zalDruh_;
   double zalP_ = 0;
   std::string zalDr_;
+  bool jehlicnaty_ = false;  // follows zalDr_
   std::int32_t zalDrP_ = 0;
   std::int32_t zpZadZal_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "forest/objemy_bez_kury.h"
 #include "forest/prepocet_skupiny.h"
 #include "forest/registration.h"
 #include "framework/text_helpers.h"
@@ -282,6 +283,23 @@ TEST_F(GroupStoreysTest, ZeroFormerAreaStops) {
   EXPECT_EQ(port.messages()[0], std::string("U skupiny ") + skupina.CeleOznaceni() +
                                     " je plocha skupiny rovna 0. Pravděpodobně chyba v P0110.");
   EXPECT_DOUBLE_EQ(e->GetETAZ_PP(), 0.7);
+}
+
+TEST_F(GroupStoreysTest, TheRecomputationWorksOnStoredVolumesAndRestoresTheSwitch) {
+  TEtaz* e = Etaz("1", 5, 1.0);
+  TDrevina* r = PridejDrevinu(*e, "SM");
+  r->VytvorVlastnosti();
+  NastavBarvuVlastnosti(r, "DR_TO", kBarvaModra);
+  r->SetDR_TO(300);
+  SetObjemyBezKury(true);
+  Prepocti(1.0, 2.0);
+  EXPECT_TRUE(ObjemyBezKury());
+  Prepocti(0.0, 2.0);  // stops early with its message
+  EXPECT_TRUE(ObjemyBezKury());
+  skupina.SetSkup_TO_P(0.5);
+  EXPECT_TRUE(ObjemyBezKury());
+  EXPECT_EQ(r->UlozenaDR_TO(), 300);
+  SetObjemyBezKury(false);
 }
 
 TEST_F(GroupStoreysTest, AreaFromQualityWithoutRecomputingStoreys) {
