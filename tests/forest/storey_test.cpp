@@ -505,6 +505,57 @@ TEST_F(StoreyCodeListTest, UrgenciesAndFellingCodes) {
   EXPECT_EQ(etaz->GetPropertyText("zasahDlePHS"), "neni CiselNemor");
 }
 
+TEST_F(StoreyCodeListTest, NamesOfCodesFromTheirLists) {
+  std::vector<std::unique_ptr<TMemoryTable>> lists;
+  auto list = [&](const char* property, std::vector<std::vector<std::string>> rows) {
+    lists.push_back(std::make_unique<TMemoryTable>());
+    lists.back()->columns = {"KOD", "POPIS"};
+    lists.back()->rows = std::move(rows);
+    holder->SetTable(tciselnik::SourceIndex(property), lists.back().get());
+  };
+  list("tb_Druh_Zal", {{"2", "umělá"}});
+  list("tb_Duv_tezb", {{"4", "kalamita"}});
+  list("TB_Zp_TEZBY", {{"12", "holá seč"}});
+  list("tb_ZJZ", {{"3", "odhad"}});
+  list("tb_tvar", {{"V", "vysoký"}});
+  list("tb_genKl", {{"C", "nejisté"}});
+  list("tb_imise98", {{"0/1", "bez poškození"}, {"01", "nesmí se najít"}});
+  list("Tb_puvod", {{"A", "autochtonní"}});
+  list("tb_posk", {{"3", "zvěř"}});
+  TEtaz* etaz = PridejEtaz(skupina, "1");
+  etaz->SetZAL_DRUH("2");
+  etaz->SetTO_DUVOD(" 4");
+  etaz->SetTO_ZPUSOB("12");
+  etaz->SetM_Z_ZASOBY(3);
+  etaz->SetHOSP_TV(" V ");
+  etaz->SetVEK(90);
+  TDrevina* r = PridejDrevinu(*etaz, "BK");
+  r->SetIMISE("01");
+  r->SetDR_PUVOD(" A ");
+  TPoskozeni* p = PridejPoskozeni(*r, 3, 20);
+  struct Case {
+    TElement* element;
+    const char* property;
+    const char* name;
+  };
+  for (const Case& c : std::vector<Case>{{etaz, "ZAL_DRUH_nazev", "umělá"},
+                                         {etaz, "TO_DUVOD_nazev", "kalamita"},
+                                         {etaz, "TO_ZPUSOB_nazev", "holá seč"},
+                                         {etaz, "M_Z_ZASOBY_nazev", "odhad"},
+                                         {etaz, "HOSP_TV_nazev", "vysoký"},
+                                         {r, "GEN_KLAS_nazev", "nejisté"},
+                                         {r, "IMISE_nazev", "bez poškození"},
+                                         {r, "DR_PUVOD_nazev", "autochtonní"},
+                                         {p, "POSKOZ_D_nazev", "zvěř"},
+                                         {p, "POSKOZ_Slovne", "zvěř -20%"}})
+    EXPECT_EQ(c.element->GetPropertyText(c.property), c.name) << c.property;
+  r->SetDR_PUVOD("");
+  EXPECT_EQ(r->GetDR_PUVOD_nazev(), "");
+  etaz->SetTO_DUVOD("9");
+  EXPECT_EQ(etaz->GetTO_DUVOD_nazev(), "*zz2*9");
+  holder->SetTable(tciselnik::SourceIndex("tb_posk"), nullptr);
+}
+
 TEST_F(StoreyCodeListTest, ManagementSetNameFromTheHolderWhenLoaded) {
   TMemoryTable hs;
   hs.columns = {"CISLO_HS", "NAZEV_HS"};
