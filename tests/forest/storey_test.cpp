@@ -24,6 +24,7 @@
 #include "forest/porostni_skupina.h"
 #include "forest/poskozeni.h"
 #include "forest/registration.h"
+#include "forest/vlastnosti.h"
 #include "forest/zalesneni.h"
 #include "framework/property.h"
 #include "framework/text_helpers.h"
@@ -842,6 +843,32 @@ TEST_F(StoreyTest, RecordRowsAreTakenFromTheUnitByTheStoreyKey) {
   EXPECT_EQ(own->GetElement(1), list->GetElement(2));
   EXPECT_EQ(t.etaz->RadekLHEvidenceMN(), own) << "taken once";
   EXPECT_EQ(list->Count(), 3) << "the unit keeps its rows";
+}
+
+// The properties an element tracks, in order.
+std::string Sledovane(TObecnyLesniPrvek& e) {
+  e.VytvorVlastnosti();
+  std::string names;
+  for (TElement* v : e.Vlastnosti()->Elements()) names.append(v->Name().substr(5)).append(" ");
+  return names;
+}
+
+TEST_F(StoreyTest, TrackedProperties) {
+  TEtaz etaz;
+  EXPECT_EQ(Sledovane(etaz),
+            "ETAZ ETAZ_PS MZDi ZAL_DRUH TO_DUVOD TO_ZPUSOB TO_NAL TV_NAL TV_POC PRO_NAL PRO_POC "
+            "Rok_zjisteni_zasoby M_Z_ZASOBY KVAL_HS ZAKM VEK HS ETAZ_PP OBMYTI OBN_DOBA Etaz_ZAS_HA "
+            "Etaz_ZAS_CELK PRO_P TV_P_VORG TO_P_VORG EtazN_ObjemHaTV Etaz_TV Etaz_TO ZAL_P HOSP_TV "
+            "ZAL_P_VORG MZDs ");
+  TDrevina row;
+  EXPECT_EQ(Sledovane(row),
+            "DR_ZKR ZAST TLOUSTKA VYSKA BON_A ZAS_TAB_HA DR_ZAS_HA DR_ZAS_CEL POCET_KMENU "
+            "VYCETNI_ZAKLADNA GEN_KLAS DR_PUVOD IMISE PROC_SOUS DR_KVAL VYB_STR N_ProcentoTV "
+            "N_ObjemHaTV DR_TV DR_TO Poskozeni_Ciselne_Prelamane ");
+  TPoskozeni posk;
+  EXPECT_EQ(Sledovane(posk), "POSKOZ_D POSKOZ_R ");
+  TZalesneni zal;
+  EXPECT_EQ(Sledovane(zal), "ZAL_DR ZAL_DR_P ZAL_P_st ");
 }
 
 // ---- model file ----
