@@ -338,7 +338,7 @@ std::int32_t TDrevina::GetDR_ZAS_CELzeZASTaZAKM() {
 
 namespace {
 
-bool NektearJeModra(TObecnyLesniPrvek* e, std::initializer_list<std::string_view> names) {
+bool NektereJeModra(TObecnyLesniPrvek* e, std::initializer_list<std::string_view> names) {
   for (std::string_view n : names)
     if (JeModra(BarvaVlastnosti(e, n))) return true;
   return false;
@@ -347,11 +347,11 @@ bool NektearJeModra(TObecnyLesniPrvek* e, std::initializer_list<std::string_view
 }  // namespace
 
 bool TDrevina::GetMamodrouBarvuVZasobach() {
-  return NektearJeModra(this, {"ZAST", "DR_ZAS_CEL", "DR_ZAS_HA", "POCET_KMENU", "VYCETNI_ZAKLADNA"});
+  return NektereJeModra(this, {"ZAST", "DR_ZAS_CEL", "DR_ZAS_HA", "POCET_KMENU", "VYCETNI_ZAKLADNA"});
 }
 
 bool TDrevina::GetMamodrouBarvuVProbirkach() {
-  return NektearJeModra(this, {"N_ProcentoTV", "N_ObjemHaTV", "DR_TV"});
+  return NektereJeModra(this, {"N_ProcentoTV", "N_ObjemHaTV", "DR_TV"});
 }
 
 void TDrevina::VytvorVlastnosti() {

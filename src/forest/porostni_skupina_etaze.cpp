@@ -232,8 +232,7 @@ void TPorostniSkupina::SetSkup_TV_PRO_P(double) {
 namespace {
 
 // Step 1: the storeys' areas follow the group area S -> P.
-void PreskalujPlochyEtazi(TPorostniSkupina& skupina, const std::vector<TEtaz*>& etaze, double P,
-                          double S) {
+void PreskalujPlochyEtazi(const std::vector<TEtaz*>& etaze, double P, double S) {
   for (TEtaz* etaz : etaze) {
     if (etaz->GetETAZ_PSMenit())
       etaz->SetETAZ_PS(etaze.size() == 1 ? P : zaokrouhli2(P * etaz->GetETAZ_PS() / S));
@@ -279,7 +278,6 @@ void PreskalujPlochyEtazi(TPorostniSkupina& skupina, const std::vector<TEtaz*>& 
       etaz->SetZAL_P_VORG(Z);
     }
   }
-  (void)skupina;
 }
 
 // Step 3: the partial areas add up to the group area P.
@@ -366,7 +364,7 @@ void TPorostniSkupina::PrepocetSkupiny(bool prepocitatEtaze) {
   }
   const double P = GetPlocha();
   std::vector<TEtaz*> etaze = Etaze(*this);
-  PreskalujPlochyEtazi(*this, etaze, P, S);
+  PreskalujPlochyEtazi(etaze, P, S);
   if (prepocitatEtaze)
     for (TEtaz* etaz : etaze) PrepocitejEtaz(*etaz);
   RozdelParcialniPlochy(*this, etaze, P);
