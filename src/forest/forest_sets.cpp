@@ -16,14 +16,13 @@ LESTRA_FOREST_SET(TOddeleniMN, TOddeleni, "ODD")
 LESTRA_FOREST_SET(TDilecMN, TDilec, "DIL")
 LESTRA_FOREST_SET(TPorostMN, TPorost, "POR")
 LESTRA_FOREST_SET(TEtazMN, TEtaz, "ETAZ")
-LESTRA_FOREST_SET(TDrevinaMN, TDrevina, "DREV")
 LESTRA_FOREST_SET(TPoskozeniMN, TPoskozeni, "POSK")
-LESTRA_FOREST_SET(TZalesneniMN, TZalesneni, "ZAL")
 LESTRA_FOREST_SET(TBezlesiMN, TBezlesi, "BZL")
 LESTRA_FOREST_SET(TJinyPozemekMN, TJinyPozemek, "JINE")
 LESTRA_FOREST_SET(TOstatniMN, TOstatni, "OST")
 LESTRA_FOREST_SET(TCastParcelyMN, TCastParcely, "CParc")
 LESTRA_FOREST_SET(TNasobny_VlastnikMN, TNasobny_Vlastnik, "NasVlast")
+LESTRA_FOREST_SET(TRadekLHEvidenceMN, TRadekLHEvidence, "EVID")
 
 #undef LESTRA_FOREST_SET
 

@@ -19,14 +19,13 @@ LESTRA_FOREST_SET(TOddeleniMN)
 LESTRA_FOREST_SET(TDilecMN)
 LESTRA_FOREST_SET(TPorostMN)
 LESTRA_FOREST_SET(TEtazMN)
-LESTRA_FOREST_SET(TDrevinaMN)
 LESTRA_FOREST_SET(TPoskozeniMN)
-LESTRA_FOREST_SET(TZalesneniMN)
 LESTRA_FOREST_SET(TBezlesiMN)
 LESTRA_FOREST_SET(TJinyPozemekMN)
 LESTRA_FOREST_SET(TOstatniMN)
 LESTRA_FOREST_SET(TCastParcelyMN)
 LESTRA_FOREST_SET(TNasobny_VlastnikMN)
+LESTRA_FOREST_SET(TRadekLHEvidenceMN)
 
 #undef LESTRA_FOREST_SET
 
@@ -74,6 +73,40 @@ class TOrg_UrovenMN : public TLesniMnozina {
   LESTRA_CLASS(TOrg_UrovenMN, TLesniMnozina)
   TOrg_UrovenMN();
   void SetNovyPrvek(const std::string& shortName) override;
+};
+
+class TDrevina;
+class TZalesneni;
+
+// The species rows of a storey (defined with TDrevina).
+class TDrevinaMN : public TLesniMnozina {
+  LESTRA_CLASS(TDrevinaMN, TLesniMnozina)
+  TDrevinaMN();
+  // The i-th row, nullptr outside.
+  TDrevina* Drevina(int i);
+  // Sums of DR_TV and DR_TO over the coniferous and the broadleaved rows.
+  std::int32_t GetTV_jehlicnata();
+  std::int32_t GetTO_jehlicnata();
+  std::int32_t GetTV_listnata();
+  std::int32_t GetTO_listnata();
+  // The row with the greatest share (the last of equal ones) gives one
+  // percent to every row without share.
+  void VyrovnejZastoupeni();
+};
+
+// The afforestation rows of a storey (defined with TZalesneni).
+class TZalesneniMN : public TLesniMnozina {
+  LESTRA_CLASS(TZalesneniMN, TLesniMnozina)
+  TZalesneniMN();
+  TZalesneni* Zalesneni(int i);
+  // The current row.
+  TZalesneni* GetZalesneni();
+  double GetPlochaZalesneni();
+  std::int32_t GetProcentoZalesneni();
+  double GetPl_Listnata();
+  double GetPl_Jehlicnata();
+  // As TDrevinaMN::VyrovnejZastoupeni with ZAL_DR_P.
+  void VyrovnejZastoupeni();
 };
 
 }  // namespace lestra::forest
