@@ -282,3 +282,22 @@ if __name__ == '__main__':
               ('SM', 30, '', 10, 105, 50), ('SM', 30, '', 10, 110, 50), ('SM', 30, '', 10, 999, 50),
               ('HB', 0, '', 10, 25, 10), ('JDO', 10, '', 10, 30, 24), ('JDO', 10, '', 10, 30, 25)]:
         print(f'    {{"{c[0]}", {c[1]}, "{c[2]}", {c[3]}, {c[4]}, {c[5]}, {thinning_percentage(*c)}}},')
+    print('// storey recomputation, rows stated per hectare (SM 30/28 and BK 30/27)')
+    area, etaz_pp = 2.0, 2.0
+    rows = [('SM', 30, 28, 0.94, 400, 200), ('BK', 30, 27, 0.9, 500, 100)]  # group, D, H, HMOT, ZAS_TAB_HA, DR_ZAS_HA
+    cel = [rnd(area * r[5]) for r in rows]
+    stems = [0 if r[3] <= 0.0001 else rnd(c / yield_model(r[0], r[1], r[2])[1]) for r, c in zip(rows, cel)]
+    basal_ = [rnd(basal(r[0], r[1], r[2]) * r[5] / r[4]) for r in rows]
+    S = sum(c / r[4] for r, c in zip(rows, cel))
+    zast = [rnd((c / r[4]) / S * 100) for r, c in zip(rows, cel)]
+    print(f'    // DR_ZAS_CEL {cel}, POCET_KMENU {stems}, VYCETNI_ZAKLADNA {basal_}, ZAKM {rnd(S / area * 10)}, ZAST {zast}')
+    print('// storey recomputation, mixed rows with M_Z_ZASOBY 4 (SM 30/28 by share 60, BK 30/27 per hectare 200)')
+    R = yield_model('SM', 30, 28)[3]
+    a_ha = rnd(10 / 10 * 60 / 100 * R); a_cel = rnd(1.0 * 10 / 10 * 60 / 100 * R)
+    S = a_cel / 619 + 200 / 400
+    b_zast = rnd(200 / 400 / S * 100)
+    a_zast = 60 + 100 - (60 + b_zast)
+    a_ha2 = rnd(10 / 10 * a_zast / 100 * R)
+    a_stems = rnd(a_ha2 / yield_model('SM', 30, 28)[1])
+    a_basal = rnd(basal('SM', 30, 28) * 10 / 10 * a_zast / 100)
+    print(f'    // first pass A {a_ha}/{a_cel}; B ZAST {b_zast}; A ZAST {a_zast}, DR_ZAS_HA = DR_ZAS_CEL {a_ha2}, POCET_KMENU {a_stems}, VYCETNI_ZAKLADNA {a_basal}')
