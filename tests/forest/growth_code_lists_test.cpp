@@ -104,8 +104,27 @@ TEST(GrowthTable, NearestRowsOfTheCoarseGroup) {
     EXPECT_EQ(PMPTab(&holder, in), c.pmp) << what;
   }
   EXPECT_TRUE(port.messages().empty());
-  EXPECT_GT(table->rangesSet, 0);
-  EXPECT_EQ(table->rangesCancelled, table->rangesSet) << "every range is cancelled again";
+}
+
+TEST(GrowthTable, ReadAgainWhenTheTableChangesAndTheCursorStays) {
+  const IncrementInput in{"SM", 28, 47, 100, false};
+  auto table = growthTable();
+  table->Open();
+  table->First();
+  table->Next();
+  table->Next();
+  EXPECT_EQ(GrowthTableValues(table.get(), in).BeznyPrirTab, 12);
+  EXPECT_EQ(table->Column("SKUPINA"), "SM");  // still the third row
+  EXPECT_EQ(table->Column("BEZNPRIR"), "12.5");
+  table->rows[2][4] = "20.2";  // (SM 28 40 45)
+  table->Close();
+  table->Open();  // a new data version
+  EXPECT_EQ(GrowthTableValues(table.get(), in).BeznyPrirTab, 20);
+  auto other = growthTable();  // another table, even at the same version
+  other->rows[2][4] = "30.4";
+  other->Open();
+  EXPECT_EQ(GrowthTableValues(other.get(), in).BeznyPrirTab, 30);
+  EXPECT_EQ(GrowthTableValues(table.get(), in).BeznyPrirTab, 20);
 }
 
 TEST(GrowthTable, WithoutAHolderOrATableEverythingIsZero) {

@@ -77,24 +77,8 @@ bool poorSiteLetter(char c) {
   return false;
 }
 
-}  // namespace
-
-int ProcentoTODleObmObn(int obnDoba, int vek, int obmyti) {
-  const int k = roundToInt(obnDoba / 10.0);
-  if (k < 1 || k > 6) return 0;
-  const std::int64_t j = (static_cast<std::int64_t>(vek) - obmyti + 49) / 10;
-  const auto row = static_cast<std::size_t>(std::clamp<std::int64_t>(j, 0, 7));
-  return kRegeneration[row][static_cast<std::size_t>(k - 1)];
-}
-
-int PROC_HS(int obnDoba, int vek, int obmyti) { return ProcentoTODleObmObn(obnDoba, vek, obmyti); }
-
-int SpocteneDR_TO(int procHs, int drZasCel) {
-  return roundToInt(static_cast<double>(procHs) * drZasCel / 100.0);
-}
-
-int ThinningGroup(std::string_view abbreviation, int bonA, std::string_view lt) {
-  const ThinningEntry e = thinningEntry(abbreviation);
+// The thinning group of a thinning-table entry (see ThinningGroup).
+int thinningGroupOf(const ThinningEntry& e, int bonA, std::string_view lt) {
   if (!e.found || e.ownClass) return 0;
   switch (e.thinningClass) {
     case SpeciesGroup::SM:
@@ -123,8 +107,29 @@ int ThinningGroup(std::string_view abbreviation, int bonA, std::string_view lt) 
   return 0;
 }
 
+}  // namespace
+
+int ProcentoTODleObmObn(int obnDoba, int vek, int obmyti) {
+  const int k = roundToInt(obnDoba / 10.0);
+  if (k < 1 || k > 6) return 0;
+  const std::int64_t j = (static_cast<std::int64_t>(vek) - obmyti + 49) / 10;
+  const auto row = static_cast<std::size_t>(std::clamp<std::int64_t>(j, 0, 7));
+  return kRegeneration[row][static_cast<std::size_t>(k - 1)];
+}
+
+int PROC_HS(int obnDoba, int vek, int obmyti) { return ProcentoTODleObmObn(obnDoba, vek, obmyti); }
+
+int SpocteneDR_TO(int procHs, int drZasCel) {
+  return roundToInt(static_cast<double>(procHs) * drZasCel / 100.0);
+}
+
+int ThinningGroup(std::string_view abbreviation, int bonA, std::string_view lt) {
+  return thinningGroupOf(thinningEntry(abbreviation), bonA, lt);
+}
+
 int SpocteneN_ProcentoTV(const ThinningInput& input) {
-  const int g = ThinningGroup(input.abbreviation, input.bonA, input.lt);
+  const ThinningEntry entry = thinningEntry(input.abbreviation);
+  const int g = thinningGroupOf(entry, input.bonA, input.lt);
   if (g == 0) return kNoThinningGroup;
   if (input.vek < 0) return 0;
   const int z = std::min(input.zakm, 10);
@@ -134,7 +139,7 @@ int SpocteneN_ProcentoTV(const ThinningInput& input) {
   const int weighted = thinningTable(g, z, i) * (10 - w) + thinningTable(g, z, std::min(i + 1, 9)) * w;
   int percentage = roundToInt(weighted / 10.0);
   if (percentage > 0 && input.zast < 25)
-    percentage = adjustedByPosition(percentage, thinningEntry(input.abbreviation).position);
+    percentage = adjustedByPosition(percentage, entry.position);
   return percentage;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <exception>
-#include <optional>
+#include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "forest/ciselnik.h"
@@ -11,6 +13,8 @@
 #include "forest/growth/code_list_reading.h"
 #include "forest/growth/rounding.h"
 #include "forest/growth/species_groups.h"
+#include "framework/identity.h"
+#include "framework/number_text.h"
 #include "framework/text_helpers.h"
 #include "platform/codepage.h"
 #include "platform/ui_port.h"
@@ -18,73 +22,122 @@
 namespace lestra::forest::growth {
 namespace {
 
-constexpr const char* kKeyColumns = "SKUPINA;BON_A;VEK;OBMYTI";
-// The top of the search range after the group: above every number the key holds.
-constexpr const char* kKeyTop = "2147483647";
-
 TTable* growthTable(tciselnik* holder) {
   if (holder == nullptr) return nullptr;
   static const int list = tciselnik::SourceIndex(kGrowthTableList);
   return holder->Table(list);
 }
 
-// The values of `columns` in the first row at or after (group, BON_A, third,
-// fourth) within the group; nothing when the search runs past the group.
-template <std::size_t N>
-std::optional<std::array<double, N>> nearestRow(TTable* table, std::string_view group, int bonA,
-                                                int third, int fourth,
-                                                const std::array<std::string_view, N>& columns) {
-  if (table == nullptr) return std::nullopt;
+// One row of the growth table; an empty key sorts before every number.
+struct GrowthRow {
+  std::array<double, 3> key{};  // BON_A, VEK, OBMYTI
+  double bezny = 0, zhrh = 0, celk = 0;
+};
+
+// The growth table's rows by coarse group, each group ordered by its key: the
+// table read once for as long as its data version stays.
+struct GrowthIndex {
+  std::int64_t table = 0;  // the table's element identity
+  std::uint64_t version = 0;
+  std::array<std::vector<GrowthRow>, 5> groups;
+};
+
+double keyNumber(TTable& table, std::string_view column) {
+  const std::string text = framework::RemoveSpaces(table.Column(column));
+  return text.empty() ? -std::numeric_limits<double>::infinity() : framework::ParseFloatText(text);
+}
+
+double valueOf(TTable& table, std::string_view column) {
+  return table.HasColumn(column) ? ColumnNumber(table, column) : 0.0;
+}
+
+int groupIndex(std::string_view text) {
+  for (int g = 0; g < 5; ++g)
+    if (platform::equalsIgnoreCase(text, coarseGroupText(static_cast<CoarseGroup>(g)))) return g;
+  return -1;
+}
+
+// The index of the table, read again when the table or its data changed;
+// nullptr after a message when it cannot be read. The cursor is left where it was.
+const GrowthIndex* growthIndex(TTable& table) {
+  static GrowthIndex index;
+  const std::int64_t id = framework::ElementIdentity(&table);
+  if (index.table == id && index.version == table.DataVersion()) return &index;
+  index = GrowthIndex{};
+  try {
+    const TTable::Bookmark here = table.GetBookmark();
+    for (table.First(); !table.Eof(); table.Next()) {
+      const int g = groupIndex(framework::RemoveSpaces(table.Column("SKUPINA")));
+      if (g < 0) continue;  // no search asks for another group
+      GrowthRow row;
+      row.key = {keyNumber(table, "BON_A"), keyNumber(table, "VEK"), keyNumber(table, "OBMYTI")};
+      row.bezny = valueOf(table, "BEZNPRIR");
+      row.zhrh = valueOf(table, "Z_HR_H");
+      row.celk = valueOf(table, "CELKPROD");
+      index.groups[static_cast<std::size_t>(g)].push_back(row);
+    }
+    table.GotoBookmark(here);
+  } catch (const std::exception& e) {
+    index = GrowthIndex{};
+    platform::ui().message(TableFailureMessage(table.TableName(), e.what()));
+    return nullptr;
+  }
+  for (auto& rows : index.groups)
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const GrowthRow& a, const GrowthRow& b) { return a.key < b.key; });
+  index.table = id;
+  index.version = table.DataVersion();
+  return &index;
+}
+
+// The first row at or after (BON_A, third, fourth) within the group; nothing
+// when the search runs past the group's last row. The columns are those the
+// reading takes from the row.
+const GrowthRow* nearestRow(TTable* table, CoarseGroup group, int bonA, int third, int fourth,
+                            std::initializer_list<std::string_view> columns) {
+  if (table == nullptr) return nullptr;
   std::vector<std::string> needed = {"SKUPINA", "BON_A", "VEK", "OBMYTI"};
   needed.insert(needed.end(), columns.begin(), columns.end());
-  if (!TableHasColumns(*table, needed)) return std::nullopt;
-  try {
-    const std::string g(group);
-    TableRange range(*table, kKeyColumns,
-                     {g, std::to_string(bonA), std::to_string(third), std::to_string(fourth)},
-                     {g, kKeyTop, kKeyTop, kKeyTop});
-    if (table->Eof()) return std::nullopt;
-    // A table that does not keep to the range must still not give another
-    // group's increments.
-    if (!platform::equalsIgnoreCase(framework::RemoveSpaces(table->Column("SKUPINA")), group))
-      return std::nullopt;
-    std::array<double, N> values{};
-    for (std::size_t i = 0; i < N; ++i) values[i] = ColumnNumber(*table, columns[i]);
-    return values;
-  } catch (const std::exception& e) {
-    platform::ui().message(TableFailureMessage(table->TableName(), e.what()));
-    return std::nullopt;
-  }
+  if (!TableHasColumns(*table, needed)) return nullptr;
+  const GrowthIndex* index = growthIndex(*table);
+  if (index == nullptr) return nullptr;
+  const auto& rows = index->groups[static_cast<std::size_t>(group)];
+  const std::array<double, 3> key = {static_cast<double>(bonA), static_cast<double>(third),
+                                     static_cast<double>(fourth)};
+  const auto found = std::lower_bound(rows.begin(), rows.end(), key,
+                                      [](const GrowthRow& r, const std::array<double, 3>& k) {
+                                        return r.key < k;
+                                      });
+  return found == rows.end() ? nullptr : &*found;
 }
 
 int presented(const IncrementInput& input, int value) {
   return input.withoutBark ? volumeWithoutBark(speciesGroup(input.abbreviation), value) : value;
 }
 
-std::string_view groupText(const IncrementInput& input) {
-  return coarseGroupText(coarseGroup(input.abbreviation));
-}
+CoarseGroup groupOf(const IncrementInput& input) { return coarseGroup(input.abbreviation); }
 
 int currentIncrement(TTable* table, const IncrementInput& input) {
   if (input.vek < 0) return 0;
   const int a = IncrementAgeClass(input.vek);
-  const auto row = nearestRow<1>(table, groupText(input), input.bonA, a, a + 5,
-                                 {std::string_view("BEZNPRIR")});
-  return row ? presented(input, roundToInt((*row)[0])) : 0;
+  const GrowthRow* row = nearestRow(table, groupOf(input), input.bonA, a, a + 5, {"BEZNPRIR"});
+  return row ? presented(input, roundToInt(row->bezny)) : 0;
 }
 
-// round(column / r) of the rotation search for each column.
-template <std::size_t N>
-std::array<int, N> perYearOfRotation(TTable* table, const IncrementInput& input,
-                                     const std::array<std::string_view, N>& columns) {
-  std::array<int, N> out{};
+// round(value / r) of the row of the rotation search, for the columns asked.
+struct PerYear {
+  int cpp = 0;  // "CELKPROD"
+  int pmp = 0;  // "Z_HR_H"
+};
+
+PerYear perYearOfRotation(TTable* table, const IncrementInput& input,
+                          std::initializer_list<std::string_view> columns) {
   const int r = IncrementRotationClass(input.obmyti);
-  if (input.vek < 0 || r < 1) return out;
+  if (input.vek < 0 || r < 1) return {};
   const int a = std::max(IncrementAgeClass(input.vek), 40);
-  const auto row = nearestRow<N>(table, groupText(input), input.bonA, a, r, columns);
-  if (!row) return out;
-  for (std::size_t i = 0; i < N; ++i) out[i] = presented(input, roundToInt((*row)[i] / r));
-  return out;
+  const GrowthRow* row = nearestRow(table, groupOf(input), input.bonA, a, r, columns);
+  if (row == nullptr) return {};
+  return {presented(input, roundToInt(row->celk / r)), presented(input, roundToInt(row->zhrh / r))};
 }
 
 }  // namespace
@@ -105,10 +158,9 @@ GrowthTableIncrements GrowthTableValues(TTable* growthTable, const IncrementInpu
                                       "CELKPROD"}))
     return out;
   out.BeznyPrirTab = currentIncrement(growthTable, input);
-  const auto [cpp, pmp] = perYearOfRotation<2>(
-      growthTable, input, {std::string_view("CELKPROD"), std::string_view("Z_HR_H")});
-  out.CPPTab = cpp;
-  out.PMPTab = pmp;
+  const PerYear perYear = perYearOfRotation(growthTable, input, {"CELKPROD", "Z_HR_H"});
+  out.CPPTab = perYear.cpp;
+  out.PMPTab = perYear.pmp;
   return out;
 }
 
@@ -121,11 +173,11 @@ int BeznyPrirTab(tciselnik* holder, const IncrementInput& input) {
 }
 
 int CPPTab(tciselnik* holder, const IncrementInput& input) {
-  return perYearOfRotation<1>(growthTable(holder), input, {std::string_view("CELKPROD")})[0];
+  return perYearOfRotation(growthTable(holder), input, {"CELKPROD"}).cpp;
 }
 
 int PMPTab(tciselnik* holder, const IncrementInput& input) {
-  return perYearOfRotation<1>(growthTable(holder), input, {std::string_view("Z_HR_H")})[0];
+  return perYearOfRotation(growthTable(holder), input, {"Z_HR_H"}).pmp;
 }
 
 int BeznyPrirSkut(int beznyPrirTab, int drZasCel, double redukovanaPlocha) {

@@ -7,6 +7,8 @@
 // The growth table is keyed by (SKUPINA, BON_A, VEK, OBMYTI). A search finds
 // the first row at or after its key values within the species' coarse group;
 // running past the group's last row finds nothing, and nothing found reads 0.
+// The table is read once and searched in memory until its data change; the
+// table's cursor stays where it was.
 #include <string>
 #include <string_view>
 
