@@ -34,11 +34,18 @@ struct GrowthRow {
   double bezny = 0, zhrh = 0, celk = 0;
 };
 
-// The growth table's rows by coarse group, each group ordered by its key: the
-// table read once for as long as its data version stays.
+// The columns read here, in the order their absence is reported.
+enum Column : std::size_t { SKUPINA, BON_A, VEK, OBMYTI, BEZNPRIR, Z_HR_H, CELKPROD, kColumns };
+constexpr std::array<std::string_view, kColumns> kColumnNames = {
+    "SKUPINA", "BON_A", "VEK", "OBMYTI", "BEZNPRIR", "Z_HR_H", "CELKPROD"};
+
+// The growth table's rows by coarse group, each group ordered by its key, and
+// which columns the table has: the table read once for as long as it and its
+// data version stay.
 struct GrowthIndex {
   std::int64_t table = 0;  // the table's element identity
   std::uint64_t version = 0;
+  std::array<bool, kColumns> has{};
   std::array<std::vector<GrowthRow>, 5> groups;
 };
 
@@ -47,60 +54,80 @@ double keyNumber(TTable& table, std::string_view column) {
   return text.empty() ? -std::numeric_limits<double>::infinity() : framework::ParseFloatText(text);
 }
 
-double valueOf(TTable& table, std::string_view column) {
-  return table.HasColumn(column) ? ColumnNumber(table, column) : 0.0;
-}
-
 int groupIndex(std::string_view text) {
   for (int g = 0; g < 5; ++g)
     if (platform::equalsIgnoreCase(text, coarseGroupText(static_cast<CoarseGroup>(g)))) return g;
   return -1;
 }
 
+void readRows(TTable& table, GrowthIndex& index) {
+  const auto value = [&](Column c) {
+    return index.has[c] ? ColumnNumber(table, kColumnNames[c]) : 0.0;
+  };
+  const TTable::Bookmark here = table.GetBookmark();
+  for (table.First(); !table.Eof(); table.Next()) {
+    const int g = groupIndex(framework::RemoveSpaces(table.Column("SKUPINA")));
+    if (g < 0) continue;  // no search asks for another group
+    GrowthRow row;
+    row.key = {keyNumber(table, "BON_A"), keyNumber(table, "VEK"), keyNumber(table, "OBMYTI")};
+    row.bezny = value(BEZNPRIR);
+    row.zhrh = value(Z_HR_H);
+    row.celk = value(CELKPROD);
+    index.groups[static_cast<std::size_t>(g)].push_back(row);
+  }
+  table.GotoBookmark(here);
+  for (auto& rows : index.groups)
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const GrowthRow& a, const GrowthRow& b) { return a.key < b.key; });
+}
+
 // The index of the table, read again when the table or its data changed;
-// nullptr after a message when it cannot be read. The cursor is left where it was.
+// nullptr after a message when the table cannot be read. The table's cursor
+// stays where it was.
 const GrowthIndex* growthIndex(TTable& table) {
   static GrowthIndex index;
   const std::int64_t id = framework::ElementIdentity(&table);
-  if (index.table == id && index.version == table.DataVersion()) return &index;
+  if (index.table == id && table.Active() && index.version == table.DataVersion()) return &index;
   index = GrowthIndex{};
   try {
-    const TTable::Bookmark here = table.GetBookmark();
-    for (table.First(); !table.Eof(); table.Next()) {
-      const int g = groupIndex(framework::RemoveSpaces(table.Column("SKUPINA")));
-      if (g < 0) continue;  // no search asks for another group
-      GrowthRow row;
-      row.key = {keyNumber(table, "BON_A"), keyNumber(table, "VEK"), keyNumber(table, "OBMYTI")};
-      row.bezny = valueOf(table, "BEZNPRIR");
-      row.zhrh = valueOf(table, "Z_HR_H");
-      row.celk = valueOf(table, "CELKPROD");
-      index.groups[static_cast<std::size_t>(g)].push_back(row);
-    }
-    table.GotoBookmark(here);
+    if (!table.Active()) table.Open();
+    for (std::size_t c = 0; c < kColumns; ++c) index.has[c] = table.HasColumn(kColumnNames[c]);
+    if (index.has[SKUPINA] && index.has[BON_A] && index.has[VEK] && index.has[OBMYTI])
+      readRows(table, index);
   } catch (const std::exception& e) {
     index = GrowthIndex{};
     platform::ui().message(TableFailureMessage(table.TableName(), e.what()));
     return nullptr;
   }
-  for (auto& rows : index.groups)
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const GrowthRow& a, const GrowthRow& b) { return a.key < b.key; });
   index.table = id;
   index.version = table.DataVersion();
   return &index;
 }
 
+// Whether the table has the key columns and those given; one message naming
+// the first one missing otherwise.
+bool hasColumns(TTable& table, const GrowthIndex& index, std::initializer_list<Column> columns) {
+  for (const Column c : {SKUPINA, BON_A, VEK, OBMYTI})
+    if (!index.has[c]) {
+      platform::ui().message(MissingColumnMessage(table.TableName(), kColumnNames[c]));
+      return false;
+    }
+  for (const Column c : columns)
+    if (!index.has[c]) {
+      platform::ui().message(MissingColumnMessage(table.TableName(), kColumnNames[c]));
+      return false;
+    }
+  return true;
+}
+
 // The first row at or after (BON_A, third, fourth) within the group; nothing
-// when the search runs past the group's last row. The columns are those the
-// reading takes from the row.
+// when the search runs past the group's last row, and nothing after one
+// message when the table lacks a key column or one of `columns`.
 const GrowthRow* nearestRow(TTable* table, CoarseGroup group, int bonA, int third, int fourth,
-                            std::initializer_list<std::string_view> columns) {
+                            std::initializer_list<Column> columns) {
   if (table == nullptr) return nullptr;
-  std::vector<std::string> needed = {"SKUPINA", "BON_A", "VEK", "OBMYTI"};
-  needed.insert(needed.end(), columns.begin(), columns.end());
-  if (!TableHasColumns(*table, needed)) return nullptr;
   const GrowthIndex* index = growthIndex(*table);
-  if (index == nullptr) return nullptr;
+  if (index == nullptr || !hasColumns(*table, *index, columns)) return nullptr;
   const auto& rows = index->groups[static_cast<std::size_t>(group)];
   const std::array<double, 3> key = {static_cast<double>(bonA), static_cast<double>(third),
                                      static_cast<double>(fourth)};
@@ -120,7 +147,7 @@ CoarseGroup groupOf(const IncrementInput& input) { return coarseGroup(input.abbr
 int currentIncrement(TTable* table, const IncrementInput& input) {
   if (input.vek < 0) return 0;
   const int a = IncrementAgeClass(input.vek);
-  const GrowthRow* row = nearestRow(table, groupOf(input), input.bonA, a, a + 5, {"BEZNPRIR"});
+  const GrowthRow* row = nearestRow(table, groupOf(input), input.bonA, a, a + 5, {BEZNPRIR});
   return row ? presented(input, roundToInt(row->bezny)) : 0;
 }
 
@@ -131,7 +158,7 @@ struct PerYear {
 };
 
 PerYear perYearOfRotation(TTable* table, const IncrementInput& input,
-                          std::initializer_list<std::string_view> columns) {
+                          std::initializer_list<Column> columns) {
   const int r = IncrementRotationClass(input.obmyti);
   if (input.vek < 0 || r < 1) return {};
   const int a = std::max(IncrementAgeClass(input.vek), 40);
@@ -154,11 +181,10 @@ GrowthTableIncrements GrowthTableValues(TTable* growthTable, const IncrementInpu
   GrowthTableIncrements out;
   if (growthTable == nullptr || input.vek < 0) return out;
   // One check of every column, so a missing one is reported once.
-  if (!TableHasColumns(*growthTable, {"SKUPINA", "BON_A", "VEK", "OBMYTI", "BEZNPRIR", "Z_HR_H",
-                                      "CELKPROD"}))
-    return out;
+  const GrowthIndex* index = growthIndex(*growthTable);
+  if (index == nullptr || !hasColumns(*growthTable, *index, {BEZNPRIR, Z_HR_H, CELKPROD})) return out;
   out.BeznyPrirTab = currentIncrement(growthTable, input);
-  const PerYear perYear = perYearOfRotation(growthTable, input, {"CELKPROD", "Z_HR_H"});
+  const PerYear perYear = perYearOfRotation(growthTable, input, {CELKPROD, Z_HR_H});
   out.CPPTab = perYear.cpp;
   out.PMPTab = perYear.pmp;
   return out;
@@ -173,11 +199,11 @@ int BeznyPrirTab(tciselnik* holder, const IncrementInput& input) {
 }
 
 int CPPTab(tciselnik* holder, const IncrementInput& input) {
-  return perYearOfRotation(growthTable(holder), input, {"CELKPROD"}).cpp;
+  return perYearOfRotation(growthTable(holder), input, {CELKPROD}).cpp;
 }
 
 int PMPTab(tciselnik* holder, const IncrementInput& input) {
-  return perYearOfRotation(growthTable(holder), input, {"Z_HR_H"}).pmp;
+  return perYearOfRotation(growthTable(holder), input, {Z_HR_H}).pmp;
 }
 
 int BeznyPrirSkut(int beznyPrirTab, int drZasCel, double redukovanaPlocha) {
