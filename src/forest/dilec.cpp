@@ -1,6 +1,7 @@
 #include "forest/dilec.h"
 
 #include "forest/oddeleni.h"
+#include "forest/porost.h"
 
 namespace lestra::forest {
 
@@ -8,6 +9,24 @@ void TDilec::SetDIL(const std::string& value) {
   dil_ = value;
   if (!PrejmenujVMnozine(this, value)) SetName("DIL " + value);
 }
+
+TPorost* TDilec::PorostNa(int i) {
+  TPorostMN* set = PorostMN();
+  if (i < 0 || i >= set->Count()) return nullptr;
+  TElement* e = set->GetElement(i);
+  return e ? e->As<TPorost>() : nullptr;
+}
+
+TPorost* TDilec::PridejPorostPomlcka() {
+  TPorostMN* set = PorostMN();
+  set->SetNovyPrvek("-");
+  TElement* created = set->GetAktualniPrvek();
+  TPorost* porost = created ? created->As<TPorost>() : nullptr;
+  if (porost != nullptr) porost->SetPOR("-");
+  return porost;
+}
+
+void TDilec::VytvorVlastnosti() { VytvorVlastnostiPro({"DIL"}); }
 
 TOddeleni* TDilec::OwnerOddeleni() { return VlastnikTridy<TOddeleni>(); }
 

@@ -7,6 +7,7 @@
 namespace lestra::forest {
 
 class TOddeleni;
+class TPorost;
 
 class TDilec : public TLesniSlozenyPrvek {
   LESTRA_CLASS(TDilec, TLesniSlozenyPrvek)
@@ -17,6 +18,13 @@ class TDilec : public TLesniSlozenyPrvek {
 
   TPorostMN* PorostMN() { return Potomek<TPorostMN>("PorostMN"); }
   TPorostMN* SmazanyPorostMN() { return Potomek<TPorostMN>("SmazanyPorostMN"); }
+  // The i-th stand (from 0), nullptr outside the set.
+  TPorost* PorostNa(int i);
+  // Adds the stand "-" (short name and POR) and makes it current.
+  TPorost* PridejPorostPomlcka();
+
+  // Tracks DIL.
+  void VytvorVlastnosti() override;
 
   // The owning compartment, nullptr when there is none.
   TOddeleni* OwnerOddeleni();

@@ -3,11 +3,11 @@
 // category, special-status and organisational-level sets) and
 // TLesniSlozenyPrvek (a level made of lower levels, with its cadastre table),
 // and the fixed per-cadastre area table TFPole of TRadekPole rows.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forest/forest_sets.h"
 #include "forest/obecny_lesni_prvek.h"
@@ -19,6 +19,20 @@ namespace lestra::forest {
 // (nothing renamed) when the element is in no forest set.
 bool PrejmenujVMnozine(TElement* element, std::string_view key);
 
+// Whether the element is of the class of that name or descends from it. Lower
+// levels are reached by class name, so a level does not depend on the classes
+// below it.
+bool JeTridy(const TElement* element, std::string_view className);
+// A numeric property read as a number (an integer or a float; a text property
+// converted, unreadable text giving 0); 0 when the element has no such property.
+double CiselnaVlastnost(TElement* element, std::string_view property);
+
+class TCiselNemor;
+class TLHC;
+class TOddeleni;
+class TDilec;
+class TPorost;
+
 class TLesniPrvek : public TObecnyLesniPrvek {
   LESTRA_CLASS(TLesniPrvek, TObecnyLesniPrvek)
   // A new element: no source identity, marked as created in this run.
@@ -29,6 +43,21 @@ class TLesniPrvek : public TObecnyLesniPrvek {
   bool GetJeNactenCely() const { return jeNactenCely_; }
   void SetJeNactenCely(bool value) { jeNactenCely_ = value; }
 
+  // Felling and stock totals of the storeys below.
+  std::int32_t GetTezbyCelkem() { return SoucetVPodstromu("Etaz_TO") + SoucetVPodstromu("Etaz_TV"); }
+  std::int32_t GetTezbyVychovne() { return SoucetVPodstromu("Etaz_TV"); }
+  std::int32_t GetZasobaCelkem() { return SoucetVPodstromu("Etaz_ZAS_CELK"); }
+  std::int32_t GetHektarovaZasobaCelkem() { return SoucetVPodstromu("Etaz_ZAS_HA"); }
+  std::int32_t GetSouseCelkem() { return SoucetVPodstromu("Etaz_OBJ_SOUS"); }
+  // The management-set holder in force, nullptr when there is none.
+  TCiselNemor* GetciselNemor();
+
+  // The owning levels (VlastnikTridy), nullptr when there is none.
+  TPorost* OwnerPorost();
+  TDilec* OwnerDilec();
+  TOddeleni* OwnerOddeleni();
+  TLHC* OwnerLHC();
+
   // Sets used on stands; each is created on first use and owned as a child.
   TKategorie1MN* Kategorie1MN() { return Potomek<TKategorie1MN>("Kategorie1MN"); }
   TZvlStMN* ZvlStMN() { return Potomek<TZvlStMN>("ZvlStMN"); }
@@ -36,6 +65,10 @@ class TLesniPrvek : public TObecnyLesniPrvek {
   TKategorie1MN* SmazanyKategorie1MN() { return Potomek<TKategorie1MN>("SmazanyKategorie1MN"); }
   TZvlStMN* SmazanyZvlStMN() { return Potomek<TZvlStMN>("SmazanyZvlStMN"); }
   TOrg_UrovenMN* SmazanyOrg_UrovenMN() { return Potomek<TOrg_UrovenMN>("SmazanyOrg_UrovenMN"); }
+  // The i-th member (from 0) of a set, nullptr outside it.
+  TElement* Kategorie1(int i);
+  TElement* ZvlSt(int i);
+  TElement* Org_Uroven(int i);
 
   // Whether a deleted set among the children holds a member. Deleted sets are
   // named "Smazany" + the name of their live set.
@@ -81,19 +114,23 @@ class TRadekPole : public TElement {
   std::int32_t soucet_ = 0;
 };
 
-// The per-cadastre area table: always 40 rows, addressed 1 to 40. The rows are
+// The per-cadastre area table: 40 rows at first, addressed from 1. The rows are
 // working values rebuilt from the stand groups, so they are held here rather
 // than as children: a table read back from a model file has its 40 rows again.
+// A stand with more cadastres grows the table instead of losing any.
 class TFPole : public TOwnerEntity {
   LESTRA_CLASS(TFPole, TOwnerEntity)
   static constexpr int kPocetRadku = 40;
   TFPole();
 
-  // nullptr outside 1..40.
+  int PocetRadku() const { return static_cast<int>(radky_.size()); }
+  // nullptr outside 1..PocetRadku().
   TRadekPole* Radek(int i);
+  // Row i (from 1), the table grown to hold it; nullptr below 1.
+  TRadekPole* RadekVzdy(int i);
 
  private:
-  std::array<std::unique_ptr<TRadekPole>, kPocetRadku> radky_;
+  std::vector<std::unique_ptr<TRadekPole>> radky_;
 };
 
 class TLesniSlozenyPrvek : public TLesniPrvek {
@@ -106,7 +143,20 @@ class TLesniSlozenyPrvek : public TLesniPrvek {
   // Created on first use and owned as a child.
   TFPole* Pole() { return Potomek<TFPole>("FPole"); }
 
+  // Area of land for forest functions: stand groups, non-forest land and other
+  // land, through every composite level below.
+  double GetPlochaPUPFL() { return SoucetPUPFL(false); }
+  double GetVymeraPUPFL() { return SoucetPUPFL(true); }
+  // Area of the stand groups below (Vymera with vymera), the running sum rounded
+  // to two decimals before each term.
+  double PlochaSkupin(bool vymera);
+  // Rebuilds the cadastre table from the stand groups; the number of distinct
+  // cadastres.
+  std::int32_t PocetKatastruZeSkupin();
+
  private:
+  double SoucetPUPFL(bool vymera);
+
   std::int32_t pocetKatastru_ = 0;
   std::int32_t poradiKatastru_ = 0;
 };
