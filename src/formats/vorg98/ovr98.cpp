@@ -17,6 +17,7 @@
 #include "formats/vorg98/forest_types.h"
 #include "formats/vorg98/table_files.h"
 #include "formats/vorg98/vorg98_layout.h"
+#include "forest/growth/forest_types.h"
 #include "forest/kodovani_uradu.h"
 #include "framework/text_helpers.h"
 #include "platform/codepage.h"
@@ -344,7 +345,7 @@ void TOvr98::openSequence(const Ovr98Options& options) {
       forestTypes.open();
       loadForestTypes(forestTypes);
     } else {
-      markForestTypesMissing();
+      forest::growth::MarkForestTypesMissing();
     }
   }
 
