@@ -426,23 +426,6 @@ TRadekLHEvidenceMN* TEtaz::RadekLHEvidenceMN() {
   return set;
 }
 
-void TEtaz::SetNextElement(TElement* element) {
-  auto* set = element ? element->As<TDrevinaMN>() : nullptr;
-  if (set != nullptr) {
-    for (int i = 0; i < Count(); ++i) {
-      TElement* old = GetElement(i);
-      auto* oldSet = old && old != element ? old->As<TDrevinaMN>() : nullptr;
-      if (oldSet != nullptr && oldSet->Count() == 0 &&
-          framework::SameTextIgnoringCase(old->Name(), element->Name())) {
-        FreeElement(old);
-        InsertElement(i, element);
-        return;
-      }
-    }
-  }
-  TLesniPrvek::SetNextElement(element);
-}
-
 void TEtaz::VytvorVlastnosti() {
   VytvorVlastnostiPro({"ETAZ", "ETAZ_PS", "MZDi", "ZAL_DRUH", "TO_DUVOD", "TO_ZPUSOB", "TO_NAL",
                        "TV_NAL", "TV_POC", "PRO_NAL", "PRO_POC", "Rok_zjisteni_zasoby",

@@ -209,8 +209,6 @@ class TEtaz : public TLesniPrvek {
   std::string OddDilPorPskEtMinus();
 
   void VytvorVlastnosti() override;
-  // The set the constructor made gives way to one read from a model file.
-  void SetNextElement(TElement* element) override;
 
  private:
   std::string NazevNalehavosti(const std::string& code);

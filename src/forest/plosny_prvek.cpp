@@ -226,21 +226,6 @@ void TLesniPlosnyPrvek::SetPridejCislo_TEL(const std::string& value) {
 
 TPorost* TLesniPlosnyPrvek::OwnerPorost() { return VlastnikTridy<TPorost>(); }
 
-void TLesniPlosnyPrvek::SetNextElement(TElement* element) {
-  if (element != nullptr && element->As<TLesniMnozina>() != nullptr) {
-    for (int i = 0; i < Count(); ++i) {
-      TElement* old = GetElement(i);
-      if (old == nullptr || old == element || &old->ClassType() != &element->ClassType() ||
-          !framework::SameTextIgnoringCase(old->Name(), element->Name()))
-        continue;
-      FreeElement(old);
-      InsertElement(i, element);
-      return;
-    }
-  }
-  TLesniPrvek::SetNextElement(element);
-}
-
 LESTRA_PROPERTIES(TLesniPlosnyPrvek) {
   using T = TLesniPlosnyPrvek;
   using framework::Saving;

@@ -117,9 +117,6 @@ class TLesniPlosnyPrvek : public TLesniPrvek {
   // The stand this element lies in, nullptr when there is none.
   TPorost* OwnerPorost();
 
-  // A set read from a model file takes the place of the set of its class and
-  // name that a property written before it had made.
-  void SetNextElement(TElement* element) override;
 
  protected:
   double staraPlocha_ = 0;
