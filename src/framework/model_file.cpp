@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "framework/identity.h"
@@ -13,6 +14,7 @@
 #include "framework/name_compare.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
+#include "platform/scripted_port.h"
 #include "platform/ui_port.h"
 
 namespace lestra::framework {
@@ -310,13 +312,66 @@ bool TNemorSaver::IsClassKnown() {
   return false;
 }
 
+namespace {
+
+bool IsEmptyValue(const PropertyInfo& p, TElement& e) {
+  switch (p.value) {
+    case ValueClass::Ordinal:
+      return p.kind != TypeKind::tkChar && p.get.ordinal(e) == 0;
+    case ValueClass::Float:
+      return p.get.floating(e) == 0;
+    case ValueClass::String:
+      return p.get.string(e).empty();
+    default:
+      return false;
+  }
+}
+
+// A message a getter of a new instance might show goes nowhere.
+class QuietPort : public platform::ScriptedPort {};
+
+// For each property of a class: whether a new instance holds a value other
+// than zero or empty there. Such a property is written even when it is zero or
+// empty, because a file that left it out would read back as the new
+// instance's value (a -1 where the element held 0).
+const std::vector<bool>& HeldOnNewInstance(const ClassInfo& c) {
+  static std::unordered_map<const ClassInfo*, std::vector<bool>> cache;
+  auto [it, inserted] = cache.try_emplace(&c);
+  std::vector<bool>& held = it->second;
+  if (!inserted) return held;
+  held.assign(static_cast<std::size_t>(c.PropertyCount()), false);
+  platform::UiPort& former = platform::ui();
+  QuietPort quiet;
+  platform::setUi(&quiet);
+  TElement* fresh = nullptr;
+  try {
+    fresh = c.Create();
+    for (int i = 0; fresh != nullptr && i < c.PropertyCount(); ++i) {
+      const PropertyInfo& p = c.Property(i);
+      if (!p.hasGetter || !p.hasSetter) continue;
+      try {
+        held[static_cast<std::size_t>(i)] = p.IsStoredOn(*fresh) && !IsEmptyValue(p, *fresh);
+      } catch (const std::exception&) {
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  delete fresh;
+  platform::setUi(&former);
+  return held;
+}
+
+}  // namespace
+
 void TNemorSaver::WriteProperties() {
   TElement& e = *current_;
   const ClassInfo& c = e.ClassType();
+  const std::vector<bool>& heldOnNew = HeldOnNewInstance(c);
   for (int i = 0, n = c.PropertyCount(); i < n; ++i) {
     const PropertyInfo& p = c.Property(i);
     if (!p.hasGetter || !p.hasSetter) continue;
     propertyIndex_ = i;
+    writeEmpty_ = heldOnNew[static_cast<std::size_t>(i)];
     bool stored = false;
     try {
       stored = p.IsStoredOn(e);
@@ -349,6 +404,7 @@ void TNemorSaver::WriteProperties() {
       WriteOrdinalValue(-1);
     }
   }
+  writeEmpty_ = false;
 }
 
 LESTRA_PROPERTIES(TNemorSaver) {
@@ -429,7 +485,7 @@ void TStreamSaver::WriteChildren(bool hasChildren) {
 }
 
 void TStreamSaver::WriteOrdinalValue(std::int32_t value) {
-  if (value == 0) return;
+  if (value == 0 && !writeEmpty_) return;
   out_.WriteInteger(propertyIndex_);
   out_.WriteInteger(value);
 }
@@ -445,13 +501,13 @@ void TStreamSaver::WriteCharValue(std::int32_t code) {
 }
 
 void TStreamSaver::WriteFloatValue(double value) {
-  if (value == 0) return;
+  if (value == 0 && !writeEmpty_) return;
   out_.WriteInteger(propertyIndex_);
   out_.WriteFloat(value);
 }
 
 void TStreamSaver::WriteStringValue(const std::string& text) {
-  if (text.empty()) return;
+  if (text.empty() && !writeEmpty_) return;
   out_.WriteInteger(propertyIndex_);
   out_.WriteString(text);
 }

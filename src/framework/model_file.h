@@ -83,6 +83,9 @@ class TNemorSaver : public TRecursor {
   std::int32_t counter_ = 0;
   TElement* current_ = nullptr;
   std::int32_t propertyIndex_ = 0;
+  // The value being written is zero or empty, yet must be written: a new
+  // instance of the class holds something else there.
+  bool writeEmpty_ = false;
   std::vector<TElement*> written_;  // by element ID
   std::vector<std::int32_t> heights_;  // by element ID: levels of written children below it
   std::unordered_set<const TElement*> onPath_;  // entities whose children are being written

@@ -258,7 +258,7 @@ TEST_F(ModelFileTest, EveryPropertyKindAndLinkReadsBack) {
   root->hidden = 9;  // never stored
   auto* child = new TModelProbe();
   child->SetName("dítě");
-  child->number = 0;  // not written: reads back as the constructor's -1
+  child->number = 0;  // written although 0: the constructor's value is -1
   child->amount = -1e-300;
   auto* leaf = new TModelLeaf();
   leaf->SetName("list");
@@ -296,7 +296,7 @@ TEST_F(ModelFileTest, EveryPropertyKindAndLinkReadsBack) {
   auto* readChild = read->GetElement(0)->As<TModelProbe>();
   ASSERT_NE(readChild, nullptr);
   EXPECT_EQ(readChild->Name(), "dítě");
-  EXPECT_EQ(readChild->number, -1);
+  EXPECT_EQ(readChild->number, 0);
   EXPECT_EQ(readChild->amount, -1e-300);
   TElement* readLeaf = read->GetElement(1);
   EXPECT_EQ(readChild->GetElement(0), readLeaf);
