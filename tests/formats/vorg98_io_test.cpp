@@ -24,6 +24,10 @@
 #include "synthetic_unit.h"
 #include "vorg98_home_test.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace lestra::formats::vorg98 {
 namespace {
 
@@ -318,6 +322,105 @@ std::vector<std::string> compareUnits(const fs::path& a, const fs::path& b, cons
   c.table("JINE_POZ.DB", "POROST.DB", {"JP"}, on("JINE_POZ.DB"));
   c.table("OST_POZ.DB", "POROST.DB", {"OST"}, on("OST_POZ.DB"));
   return c.compared();
+}
+
+// Rows of each table below each compartment (by ODD), following VAZBA down.
+std::map<std::string, std::map<std::string, std::size_t>> rowsPerCompartment(const fs::path& dir) {
+  const std::vector<std::pair<std::string, std::string>> tables = {
+      {"DILEC.DB", "ODDELENI.DB"}, {"POROST.DB", "DILEC.DB"},   {"POR_POZN.DB", "POROST.DB"},
+      {"PREKRYV.DB", "POROST.DB"}, {"ZvlSt.DB", "POROST.DB"},   {"BEZLESI.DB", "POROST.DB"},
+      {"JINE_POZ.DB", "POROST.DB"}, {"OST_POZ.DB", "POROST.DB"}, {"PS.DB", "POROST.DB"},
+      {"PS_POZN.DB", "PS.DB"},     {"ETAZ.DB", "PS.DB"},        {"DREVINA.DB", "ETAZ.DB"},
+      {"NAVRH.DB", "ETAZ.DB"},     {"POSKOZ.DB", "DREVINA.DB"}};
+  auto id = [](const std::string& s) { return s.substr(0, s.find_first_of(".,")); };
+  std::map<std::string, std::map<std::string, std::string>> owner;  // table → ID → ODD
+  for (const Row& r : rowsOf(dir, "ODDELENI.DB")) owner["ODDELENI.DB"][id(r.at("ID"))] = r.at("ODD");
+  std::map<std::string, std::map<std::string, std::size_t>> out;
+  for (const auto& [file, parent] : tables)
+    for (const Row& r : rowsOf(dir, file)) {
+      auto it = owner[parent].find(id(r.at("VAZBA")));
+      const std::string odd = it == owner[parent].end() ? "?" : it->second;
+      ++out[odd][file];
+      if (r.count("ID")) owner[file][id(r.at("ID"))] = odd;
+    }
+  return out;
+}
+
+// Killed while writing, the destination opens with every compartment it had
+// finished complete, and no ID in a table is given out twice nor above its
+// counter; a later run goes on from there.
+TEST_F(Vorg98IoTest, KilledWriterLeavesFinishedCompartmentsWholeAndNoIdTwice) {
+  synthetic::UnitOptions o;
+  o.compartments = 6;
+  o.seed = 21;
+  const fs::path source = root.path() / "s" / "data";
+  synthetic::writeUnit(source, o);
+  const fs::path reference = root.path() / "r" / "data";
+  createDataDirectory(reference);
+  copyUnit(source, reference);
+  const auto expected = rowsPerCompartment(reference);
+
+  const std::pair<int, int> moments[] = {{1, 0}, {3, 15}, {4, 40}};  // finished compartments, then ms
+  int run = 0;
+  for (auto [finished, delayMs] : moments) {
+    const fs::path dest = root.path() / ("k" + std::to_string(run++)) / "data";
+    createDataDirectory(dest);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      pointAt("DataNacist", source);
+      pointAt("DATA", dest);
+      TOvr98 from(Ovr98Options{Role::Source, false});
+      TOvr98 to(Ovr98Options{Role::Destination, false});
+      forest::TLHC header;
+      NactiLHC(header, from);
+      UlozLHC(header, to);
+      while (std::unique_ptr<forest::TOddeleni> c{NactiOddeleni(from, false)}) {
+        UlozOddeleni(*c, to, false);
+        const int odd = c->GetODD();
+        if (write(fds[1], &odd, sizeof odd) != static_cast<ssize_t>(sizeof odd)) _exit(2);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    int odd = 0, got = 0;
+    while (got < finished && read(fds[0], &odd, sizeof odd) == static_cast<ssize_t>(sizeof odd)) ++got;
+    usleep(static_cast<useconds_t>(delayMs) * 1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(fds[0]);
+    ASSERT_EQ(got, finished);
+
+    const auto rows = rowsPerCompartment(dest);
+    for (int k = 1; k <= finished; ++k) {
+      const std::string key = std::to_string(k);
+      const std::map<std::string, std::size_t> none;
+      EXPECT_EQ(rows.count(key) ? rows.at(key) : none, expected.at(key)) << "compartment " << k << " after " << finished;
+    }
+    // IDs: unique in each table and never above the table's counter.
+    std::map<std::string, double> counters;
+    for (const Row& r : rowsOf(dest, "ID.DB")) counters[r.at("TABULKA")] = std::stod(r.at("ID"));
+    for (const auto& layout : dataTables()) {
+      if (layout.counterName.empty()) continue;
+      std::set<std::string> seen;
+      for (const Row& r : rowsOf(dest, layout.file)) {
+        EXPECT_TRUE(seen.insert(r.at("ID")).second) << layout.file << " ID " << r.at("ID");
+        if (layout.file != "POR_POZN.DB") {
+          EXPECT_LE(std::stod(r.at("ID")), counters[layout.counterName.substr(0, 8)]) << layout.file;
+        }
+      }
+    }
+    // The destination opens and takes further rows.
+    pointAt("DATA", dest);
+    TOvr98 again(Ovr98Options{Role::Destination, false});
+    again.table(DataTable::LHC).first();
+    again.novyRadek(DataTable::ODDELENI);
+    EXPECT_GT(again.table(DataTable::ODDELENI).fieldByName("ID").asInteger(), 0);
+  }
 }
 
 struct RoundTripCase {
