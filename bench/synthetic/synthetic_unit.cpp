@@ -180,7 +180,7 @@ class Generator {
     s.set("ID", 1);
     s.set("LHC_KOD", r_.range(1000, 9999));
     s.set("LHC_KOD_ID", r_.range(1, 500));
-    s.set("LHC_NAZ", "Lesní úsek Žďár " + std::to_string(o_.seed % 100));
+    s.set("LHC_NAZ", std::string("Lesní úsek Žďár ").append(std::to_string(o_.seed % 100)));
     s.set("LHP_OD", "1.1.2021");
     s.set("LHP_DO", "31.12.2030");
     s.set("Puv_Dat", "VORG 98");
@@ -192,8 +192,8 @@ class Generator {
     for (const char* c : {"TEZ_PROC", "NOR_PAS", "LHC_PN_PRO", "LHC_IND", "LHC_IND_TV", "LHC_IND_TO",
                           "LHC_MAX", "LHP_NEZDAR"})
       s.set(c, r_.range(0, 120));
-    s.set("LHP_LIC", "L" + std::to_string(r_.range(100, 999)));
-    s.set("LHP_Z_LIC", "L" + std::to_string(r_.range(100, 999)));
+    s.set("LHP_LIC", std::string("L").append(std::to_string(r_.range(100, 999))));
+    s.set("LHP_Z_LIC", std::string("L").append(std::to_string(r_.range(100, 999))));
     s.set("MVYCH_DO40", r_.area(0, 90000));
     s.set("KU_DATUM", db::Value{db::Date{2020, r_.range(1, 12), r_.range(1, 28)}});
     s.set("LHO", r_.chance(1, 4) ? "A" : "N");
@@ -313,7 +313,7 @@ class Generator {
     }
     land(id, "BEZLESI.DB", "BZL");
     const int skupiny = r_.range(1, 4);
-    for (int i = 1; i <= skupiny; ++i) ps(id, " " + std::to_string(i) + " ");
+    for (int i = 1; i <= skupiny; ++i) ps(id, std::string(" ").append(std::to_string(i)).append(" "));
     land(id, "JINE_POZ.DB", "JP");
     land(id, "OST_POZ.DB", "OST");
   }
@@ -341,7 +341,7 @@ class Generator {
       s.set(p + "_V", r_.area(1, 300));
       static constexpr std::array<const char*, 4> kVyuz = {"cesta", "louka u potoka", "skládka dřeva", ""};
       s.set(p + "_VYUZ", r_.pick(kVyuz));
-      s.set("SKUPPARC", r_.chance(1, 3) ? "P" + std::to_string(r_.range(1, 9)) : std::string());
+      s.set("SKUPPARC", r_.chance(1, 3) ? std::string("P").append(std::to_string(r_.range(1, 9))) : std::string());
       s.set("INV_CIS", r_.chance(1, 2) ? std::to_string(r_.range(100, 999999)) : std::string());
       s.set("CISLO_TEL", "0");
       static constexpr std::array<const char*, 4> kDruh = {"1", "2", "5", "8"};
@@ -398,7 +398,7 @@ class Generator {
     static constexpr std::array<const char*, 4> kDan = {"A", "B", "C", "D"};
     s.set("DAN", r_.pick(kDan));
     s.set("CISLO_TEL", r_.chance(4, 5) ? std::string("0") : std::to_string(r_.range(1, 99)));
-    if (r_.chance(1, 5)) s.set("StareOzn", "1" + psk);
+    if (r_.chance(1, 5)) s.set("StareOzn", std::string("1").append(psk));
     if (r_.chance(1, 10)) s.set("Face", "S");
     if (r_.chance(1, 10)) s.set("BotanLok", "ano");
     if (r_.chance(1, 10)) s.set("SegmVyv", "2");
@@ -420,7 +420,7 @@ class Generator {
 
     const int etaze = r_.range(1, 3);
     const auto pp = splitArea(r_, plocha, etaze);
-    for (int i = 0; i < etaze; ++i) etaz(id, " " + std::to_string(i + 1) + " ", pp[static_cast<std::size_t>(i)], i);
+    for (int i = 0; i < etaze; ++i) etaz(id, std::string(" ").append(std::to_string(i + 1)).append(" "), pp[static_cast<std::size_t>(i)], i);
   }
 
   struct Druh {

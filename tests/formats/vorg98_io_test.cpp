@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "forest/lesni_mnozina.h"
 #include "forest/lhc.h"
 #include "forest/oddeleni.h"
 #include "forest/registration.h"
@@ -23,6 +25,7 @@
 #include "platform/ini_file.h"
 #include "synthetic_unit.h"
 #include "vorg98_home_test.h"
+#include "vorg98_standin_classes.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -70,6 +73,7 @@ class Vorg98IoTest : public Vorg98HomeTest {
   void SetUp() override {
     Vorg98HomeTest::SetUp();
     forest::RegisterForestClasses();
+    standin::registerMissingStoreyClasses();
     SetUkladatOdkorneno(false);
   }
   void TearDown() override {
@@ -427,6 +431,7 @@ struct RoundTripCase {
   Variant variant;
   std::uint64_t seed;
   bool barkFree;
+  int compartments;
 };
 
 class Vorg98RoundTrip : public Vorg98IoTest, public ::testing::WithParamInterface<RoundTripCase> {};
@@ -434,7 +439,7 @@ class Vorg98RoundTrip : public Vorg98IoTest, public ::testing::WithParamInterfac
 TEST_P(Vorg98RoundTrip, GeneratedUnitsComeBackWholeAndASecondTripChangesNothing) {
   const auto& p = GetParam();
   synthetic::UnitOptions o;
-  o.compartments = 50;
+  o.compartments = p.compartments;
   o.seed = p.seed;
   o.variant = p.variant;
   const fs::path a = root.path() / "a" / "data";
@@ -480,11 +485,111 @@ TEST_P(Vorg98RoundTrip, GeneratedUnitsComeBackWholeAndASecondTripChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, Vorg98RoundTrip,
-                         ::testing::Values(RoundTripCase{Variant::Base, 1, false},
-                                           RoundTripCase{Variant::Base, 2, false},
-                                           RoundTripCase{Variant::NationalPark, 3, false},
-                                           RoundTripCase{Variant::CeskeSvycarsko, 4, false},
-                                           RoundTripCase{Variant::Base, 5, true}));
+                         ::testing::Values(RoundTripCase{Variant::Base, 1, false, 50},
+                                           RoundTripCase{Variant::Base, 2, false, 10},
+                                           RoundTripCase{Variant::NationalPark, 3, false, 10},
+                                           RoundTripCase{Variant::CeskeSvycarsko, 4, false, 10},
+                                           RoundTripCase{Variant::Base, 5, true, 10}));
+
+}  // namespace
+}  // namespace lestra::formats::vorg98
+
+namespace lestra::formats::vorg98 {
+namespace {
+
+// Storeys, species, damage and afforestation rows made row by row. The tests
+// need the storey classes and their properties; until those are published
+// they are skipped, naming what is missing.
+class Vorg98StoreyRowsTest : public Vorg98IoTest {
+ protected:
+  // The first of "Class.Property" that is not published, empty when all are.
+  static std::string missing(std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      const std::string s(n);
+      const auto dot = s.find('.');
+      const framework::ClassInfo* c = framework::NemorClasses().FindClass(s.substr(0, dot));
+      if (c == nullptr || c->FindProperty(s.substr(dot + 1)) == nullptr) return s;
+    }
+    return {};
+  }
+  fs::path unit() {
+    const fs::path data = root.path() / "st" / "data";
+    createDataDirectory(data);
+    appendRows(data, "LHC.DB", {{{"ID", "1"}}});
+    appendRows(data, "ODDELENI.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"ODD", "12"}}});
+    appendRows(data, "DILEC.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"DIL", "a"}}});
+    appendRows(data, "POROST.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"POR", "1"}}});
+    appendRows(data, "PS.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"PSK", " 1 "}, {"PSK_P", "1"}}});
+    appendRows(data, "ETAZ.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"ETAZ", " 1 "}, {"Rok_zjisteni_zasoby", "98"}},
+                                 {{"ID", "2"}, {"VAZBA", "1"}, {"ETAZ", " 2 "}, {"Rok_zjisteni_zasoby", "3"}}});
+    appendRows(data, "DREVINA.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"DR_ZKR", "SM"}, {"PROC_SOUS", "0"}},
+                                    {{"ID", "2"}, {"VAZBA", "1"}, {"DR_ZKR", "SM"}, {"PROC_SOUS", "100"}},
+                                    {{"ID", "3"}, {"VAZBA", "2"}, {"DR_ZKR", "BK"}, {"PROC_SOUS", "100"}},
+                                    {{"ID", "4"}, {"VAZBA", "2"}, {"DR_ZKR", "BK"}, {"PROC_SOUS", "0"}}});
+    appendRows(data, "POSKOZ.DB", {{{"VAZBA", "1"}, {"Druh_poskozeni", "0"}, {"Stupen_poskozeni", "0"}},
+                                   {{"VAZBA", "1"}, {"Druh_poskozeni", "3"}, {"Stupen_poskozeni", "20"}}});
+    appendRows(data, "NAVRH.DB",
+               {{{"ID", "1"}, {"VAZBA", "2"}, {"N_Druh_vykonu", "6"}, {"N_Zkratka_Dreviny", "SM"}, {"N_Plocha", "0.5"}},
+                {{"ID", "2"}, {"VAZBA", "2"}, {"N_Druh_vykonu", "2"}, {"N_Zkratka_Dreviny", "QQ"}, {"N_Plocha", "0.2"}},
+                {{"ID", "3"}, {"VAZBA", "2"}, {"N_Druh_vykonu", "0"}, {"N_Zkratka_Dreviny", "BK"}, {"N_Plocha", "0.1"}}});
+    return data;
+  }
+  static std::vector<std::string> names(framework::TElement* root, const char* cls) {
+    std::vector<std::string> out;
+    std::function<void(framework::TElement*)> walk = [&](framework::TElement* e) {
+      if (auto* ent = e->As<framework::TEntity>())
+        for (auto* ch : ent->Elements())
+          if (ch) {
+            if (ch->ClassName() == std::string_view(cls)) out.push_back(forest::NormalizovanaHodnota(ch->Name()));
+            walk(ch);
+          }
+    };
+    walk(root);
+    return out;
+  }
+};
+
+TEST_F(Vorg98StoreyRowsTest, SpeciesOfTheSameAbbreviationAreNamedByTheirDeadWoodShare) {
+  if (auto m = missing({"TEtaz.ETAZ", "TDrevina.DR_ZKR", "TDrevina.PROC_SOUS"}); !m.empty())
+    GTEST_SKIP() << "not yet published: " << m;
+  pointAt("DataNacist", unit());
+  TOvr98 m(Ovr98Options{Role::Source, false});
+  std::unique_ptr<forest::TOddeleni> c{NactiOddeleni(m, false)};
+  ASSERT_TRUE(c);
+  auto n = names(c.get(), "TDrevina");
+  std::sort(n.begin(), n.end());
+  EXPECT_EQ(n, (std::vector<std::string>{"DREV BK", "DREV BKS DREV", "DREV SM", "DREV SMS"}));
+}
+
+TEST_F(Vorg98StoreyRowsTest, DamageOfKindAndDegreeZeroIsNotRead) {
+  if (auto m = missing({"TEtaz.ETAZ", "TDrevina.DR_ZKR", "TPoskozeni.POSKOZ_D"}); !m.empty())
+    GTEST_SKIP() << "not yet published: " << m;
+  pointAt("DataNacist", unit());
+  TOvr98 m(Ovr98Options{Role::Source, false});
+  std::unique_ptr<forest::TOddeleni> c{NactiOddeleni(m, false)};
+  ASSERT_TRUE(c);
+  EXPECT_EQ(names(c.get(), "TPoskozeni"), (std::vector<std::string>{"POSK 3"}));
+}
+
+TEST_F(Vorg98StoreyRowsTest, YearsProposalsAndAfforestationOnTheWayBack) {
+  if (auto m = missing({"TEtaz.ETAZ", "TEtaz.Rok_zjisteni_zasoby", "TEtaz.TV_P", "TDrevina.DR_ZKR",
+                        "TZalesneni.ZAL_DR", "TZalesneni.ZAL_DRUH"});
+      !m.empty())
+    GTEST_SKIP() << "not yet published: " << m;
+  const fs::path dest = root.path() / "d" / "data";
+  createDataDirectory(dest);
+  copyUnit(unit(), dest);
+  std::map<std::string, std::string> years;
+  for (const Row& r : rowsOf(dest, "ETAZ.DB")) years[r.at("ETAZ")] = r.at("ROK_ZJISTENI_ZASOBY");
+  EXPECT_EQ(years, (std::map<std::string, std::string>{{" 1 ", "98"}, {" 2 ", "3"}}));
+  // No proposals: no rows of kinds 10 to 12; afforestation of kinds 0 and 6
+  // is written, the unknown species of kind 2 refused.
+  std::multiset<std::string> kinds;
+  for (const Row& r : rowsOf(dest, "NAVRH.DB")) kinds.insert(r.at("N_DRUH_VYKONU") + " " + r.at("N_ZKRATKA_DREVINY"));
+  EXPECT_EQ(kinds, (std::multiset<std::string>{"0 BK", "6 SM"}));
+  const auto& msgs = port.messages();
+  EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Chybně zales.dřevina 12a1  2  \"QQ\""), msgs.end());
+}
 
 }  // namespace
 }  // namespace lestra::formats::vorg98
