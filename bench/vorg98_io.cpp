@@ -5,6 +5,8 @@
 // peak resident memory of a whole unit of 100 and of 2 000 compartments.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -168,28 +170,47 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-long peakRssKb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
+// Runs fn in a child process and answers the child's peak resident memory
+// (kB), so that neither the generator nor an earlier run counts.
+long peakRssOfChild(const std::function<void()>& fn) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    fn();
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const long kb = u.ru_maxrss;
+    if (write(fds[1], &kb, sizeof kb) != static_cast<ssize_t>(sizeof kb)) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  long kb = -1;
+  if (read(fds[0], &kb, sizeof kb) != static_cast<ssize_t>(sizeof kb)) kb = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return kb;
 }
 
-// Peak resident memory after a whole unit of 100, then of 2 000 compartments
-// (the peak only grows, so the second figure includes the first run).
+// Peak resident memory of reading and writing a whole unit of 100 and of
+// 2 000 compartments, each in a process of its own.
 void BM_PeakMemory(benchmark::State& state) {
   Workspace w;
   lestra::platform::ScriptedPort port;
   lestra::platform::ScopedUi scoped(port);
-  const fs::path small = w.unit("small", 100);
-  const fs::path large = w.unit("large", 2000);
+  const fs::path small = w.root / "small" / "data";
+  const fs::path large = w.root / "large" / "data";
+  peakRssOfChild([&] { w.unit("small", 100); });
+  peakRssOfChild([&] { w.unit("large", 2000); });
   for (auto _ : state) {
-    copyThroughForest(w, small, w.emptyDestination("s"));
-    const long afterSmall = peakRssKb();
-    copyThroughForest(w, large, w.emptyDestination("l"));
-    const long afterLarge = peakRssKb();
+    const long afterSmall = peakRssOfChild([&] { copyThroughForest(w, small, w.emptyDestination("s")); });
+    const long afterLarge = peakRssOfChild([&] { copyThroughForest(w, large, w.emptyDestination("l")); });
     state.counters["peak_rss_100_kb"] = static_cast<double>(afterSmall);
     state.counters["peak_rss_2000_kb"] = static_cast<double>(afterLarge);
-    state.counters["growth_percent"] = 100.0 * static_cast<double>(afterLarge - afterSmall) / static_cast<double>(afterSmall);
+    state.counters["growth_percent"] =
+        100.0 * static_cast<double>(afterLarge - afterSmall) / static_cast<double>(afterSmall);
   }
 }
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kSecond)->Iterations(1);

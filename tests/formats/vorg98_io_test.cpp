@@ -489,7 +489,14 @@ INSTANTIATE_TEST_SUITE_P(Units, Vorg98RoundTrip,
                                            RoundTripCase{Variant::Base, 2, false, 10},
                                            RoundTripCase{Variant::NationalPark, 3, false, 10},
                                            RoundTripCase{Variant::CeskeSvycarsko, 4, false, 10},
-                                           RoundTripCase{Variant::Base, 5, true, 10}));
+                                           RoundTripCase{Variant::Base, 5, true, 10}),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& i) {
+                           const char* v = i.param.variant == Variant::Base           ? "Base"
+                                           : i.param.variant == Variant::NationalPark ? "NationalPark"
+                                                                                       : "CeskeSvycarsko";
+                           return std::string(v) + "Seed" + std::to_string(i.param.seed) +
+                                  (i.param.barkFree ? "BarkFree" : "");
+                         });
 
 }  // namespace
 }  // namespace lestra::formats::vorg98
