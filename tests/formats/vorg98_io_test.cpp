@@ -600,3 +600,66 @@ TEST_F(Vorg98StoreyRowsTest, YearsProposalsAndAfforestationOnTheWayBack) {
 
 }  // namespace
 }  // namespace lestra::formats::vorg98
+
+namespace lestra::formats::vorg98 {
+namespace {
+
+TEST_F(Vorg98BadRowsTest, ForestOfficeFromTheCadastreTablesOrAsRead) {
+  const fs::path cis = platform::homeDirectory() / "CISELNIK";
+  appendRows(cis, "KU.db", {{{"KODKU6", "654321"}, {"KODOB", "5555"}}});
+  appendRows(cis, "Obce.db", {{{"KODOB", "5555"}, {"CISORP", "3101"}}});
+  const fs::path data = unit();
+  appendRows(data, "PS.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"PSK", " 1 "}, {"LES_URAD", "150000"}, {"KU_KOD", "654321"}},
+                             {{"ID", "2"}, {"VAZBA", "1"}, {"PSK", " 2 "}, {"LES_URAD", "150000"}, {"KU_KOD", "654322"}}});
+  pointAt("DataNacist", data);
+  TOvr98 m(Ovr98Options{Role::Source, false});
+  std::unique_ptr<forest::TOddeleni> c{NactiOddeleni(m, false)};
+  ASSERT_TRUE(c);
+  std::map<std::string, std::string> offices;
+  std::function<void(framework::TElement*)> walk = [&](framework::TElement* e) {
+    if (auto* ent = e->As<framework::TEntity>())
+      for (auto* ch : ent->Elements())
+        if (ch) {
+          if (ch->ClassName() == std::string_view("TPorostniSkupina"))
+            offices[framework::GetPropertyValueText(ch, "PSK")] = framework::GetPropertyValueText(ch, "LLES_URAD");
+          walk(ch);
+        }
+  };
+  walk(c.get());
+  EXPECT_EQ(offices, (std::map<std::string, std::string>{{" 1 ", "203101"}, {" 2 ", "150000"}}));
+}
+
+TEST_F(Vorg98IoTest, AValueThatDoesNotFitItsColumnIsNamedAndTheRestWritten) {
+  const fs::path dest = root.path() / "fit" / "data";
+  createDataDirectory(dest);
+  appendRows(dest, "LHC.DB", {{{"ID", "1"}}});
+  pointAt("DATA", dest);
+  forest::TLHC header;
+  header.OddeleniMN()->SetNovyPrvek("5");
+  forest::TOddeleni* odd = header.Oddeleni();
+  ASSERT_NE(odd, nullptr);
+  odd->SetODD(5);
+  odd->DilecMN()->SetNovyPrvek("abcd");
+  framework::SetPropertyValueText(odd->DilecMN()->GetAktualniPrvek(), "DIL", "abcd");
+  odd->DilecMN()->SetNovyPrvek("b");
+  framework::SetPropertyValueText(odd->DilecMN()->GetAktualniPrvek(), "DIL", "b");
+  {
+    TOvr98 m(Ovr98Options{Role::Destination, false});
+    UlozOddeleni(*odd, m, false);
+  }
+  const auto& msgs = port.messages();
+  EXPECT_NE(std::find(msgs.begin(), msgs.end(),
+                      "ODD 5abcd: hodnota \"abcd\" se nevejde do sloupce DIL tabulky DILEC.DB."),
+            msgs.end());
+  const auto dily = rowsOf(dest, "DILEC.DB");
+  ASSERT_EQ(dily.size(), 2u);
+  std::multiset<std::string> values;
+  for (const auto& r : dily) values.insert(r.at("DIL"));
+  EXPECT_EQ(values, (std::multiset<std::string>{"", "b"}));
+  ASSERT_EQ(rowsOf(dest, "ODDELENI.DB").size(), 1u);
+  // The new IDs went back into the elements.
+  EXPECT_EQ(odd->GetRId(), std::stoi(rowsOf(dest, "ODDELENI.DB")[0].at("ID")));
+}
+
+}  // namespace
+}  // namespace lestra::formats::vorg98
