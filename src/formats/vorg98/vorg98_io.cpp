@@ -221,8 +221,9 @@ class Run {
   void readColours(Mapping map, TElement& e) const;
   // Writes e into the current row; a value that does not fit its column is
   // reported and left out.
-  void writeRow(Mapping map, TElement& e, std::string_view skipColumn = {}) const;
-  void writeColours(Mapping map, TElement& e) const;
+  void writeRow(Mapping map, TElement& e, std::string_view skipColumn = {}, bool withColours = true) const;
+  // step, when given, holds the number of the colour column being written.
+  void writeColours(Mapping map, TElement& e, int* step = nullptr) const;
 
  private:
   TOvr98& m_;
@@ -317,7 +318,7 @@ void reportDoesNotFit(TElement& e, const db::Field& f, const std::string& table,
                ".");
 }
 
-void Run::writeRow(Mapping map, TElement& e, std::string_view skipColumn) const {
+void Run::writeRow(Mapping map, TElement& e, std::string_view skipColumn, bool withColours) const {
   const BoundTable& bt = bindings()[map];
   const Fields& f = fields(map);
   if (f.table == nullptr) return;
@@ -394,14 +395,15 @@ void Run::writeRow(Mapping map, TElement& e, std::string_view skipColumn) const 
       }
     }
   }
-  writeColours(map, e);
+  if (withColours) writeColours(map, e);
 }
 
-void Run::writeColours(Mapping map, TElement& e) const {
+void Run::writeColours(Mapping map, TElement& e, int* step) const {
   if (!colours_) return;
   const BoundTable& bt = bindings()[map];
   const Fields& f = fields(map);
   for (std::size_t i = 0; i < bt.colours.size(); ++i) {
+    if (step) *step = static_cast<int>(i) + 1;
     const BoundColour& c = bt.colours[i];
     db::Field* field = f.colours.size() > i ? f.colours[i] : nullptr;
     if (field == nullptr || c.rule->flow == Flow::ReadOnly) continue;
@@ -1230,7 +1232,14 @@ void Writer::zalesneni(TElement& z, TElement& etaz) {
   try {
     m_.novyNavrh(NavrhView::Zalesneni);
     storeIdentity(v, z);
-    run_.writeRow(Mapping::NavrhZalesneni, z);
+    run_.writeRow(Mapping::NavrhZalesneni, z, {}, false);
+    int step = 0;
+    try {
+      run_.writeColours(Mapping::NavrhZalesneni, z, &step);
+    } catch (const std::exception&) {
+      ui().message("Chyba při uložení barev zalesneni " + std::to_string(step));
+      ui().message("Chyba při uložení zalesneni " + designation(&z));
+    }
     const std::int64_t kind = v.fieldByName("N_Druh_vykonu").asInteger();
     const std::string species = framework::TrimSpacesAndNuls(v.fieldByName("N_Zkratka_Dreviny").asString());
     if (kind >= 1 && kind <= 5 && !species.empty() &&
