@@ -111,10 +111,11 @@ Bindings::Bindings() {
       b.columns.push_back({&r, std::move(p)});
     }
     for (const ColourRule& r : t.colours) {
-      BoundColour c{&r, std::string(r.property), false};
+      BoundColour c{&r, std::string(r.property), false, nullptr};
       if (!c.property.empty() && c.property.front() == '^') {
         c.onOwner = true;
         c.property.erase(0, 1);
+        c.ownerClass = fw::NemorClasses().FindClass(ownerClassOf(t.mapping));
       }
       b.colours.push_back(std::move(c));
     }

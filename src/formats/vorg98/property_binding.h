@@ -56,6 +56,7 @@ struct BoundColour {
   const ColourRule* rule;
   std::string property;  // the status name (colours are kept by name)
   bool onOwner = false;
+  const framework::ClassInfo* ownerClass = nullptr;  // for onOwner
 };
 
 struct BoundTable {

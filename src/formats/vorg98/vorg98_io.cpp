@@ -302,10 +302,7 @@ void Run::readColours(Mapping map, TElement& e) const {
     db::Field* field = f.colours.size() > i ? f.colours[i] : nullptr;
     if (field == nullptr || c.rule->flow == Flow::WriteOnly || field->isNull()) continue;
     TElement* target = &e;
-    if (c.onOwner) {
-      const fw::ClassInfo* owner = fw::NemorClasses().FindClass(ownerClassOf(map));
-      target = owner ? e.FindUpByClass(*owner) : nullptr;
-    }
+    if (c.onOwner) target = c.ownerClass ? e.FindUpByClass(*c.ownerClass) : nullptr;
     fr::TObecnyLesniPrvek* element = forestOf(target);
     if (element == nullptr) continue;
     if (element->Vlastnosti() == nullptr) element->VytvorVlastnosti();
@@ -408,10 +405,7 @@ void Run::writeColours(Mapping map, TElement& e, int* step) const {
     db::Field* field = f.colours.size() > i ? f.colours[i] : nullptr;
     if (field == nullptr || c.rule->flow == Flow::ReadOnly) continue;
     TElement* target = &e;
-    if (c.onOwner) {
-      const fw::ClassInfo* owner = fw::NemorClasses().FindClass(ownerClassOf(map));
-      target = owner ? e.FindUpByClass(*owner) : nullptr;
-    }
+    if (c.onOwner) target = c.ownerClass ? e.FindUpByClass(*c.ownerClass) : nullptr;
     fr::TObecnyLesniPrvek* element = forestOf(target);
     field->setAsInteger(codeOfColour(element ? fr::BarvaVlastnosti(element, c.property) : fr::kBarva3DLight));
   }
