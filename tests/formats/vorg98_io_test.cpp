@@ -433,6 +433,10 @@ struct RoundTripCase {
   bool barkFree;
   int compartments;
 };
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+  *os << "variant " << static_cast<int>(c.variant) << ", seed " << c.seed << (c.barkFree ? ", bark-free" : "") << ", "
+      << c.compartments << " compartments";
+}
 
 class Vorg98RoundTrip : public Vorg98IoTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
