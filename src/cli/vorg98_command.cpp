@@ -5,8 +5,12 @@
 // lestra vorg98 phs: the management-set holder filled from the decision tables
 // and the management-set tables of a source, saved as a model file and asked
 // for a management set and an intervention; with --write, a saved holder
-// written into a destination's management-set tables.
+// written into a destination's management-set tables. lestra vorg98 show: the
+// unit header and the compartments of a source as read, as element trees.
+#include <cstdio>
+#include <algorithm>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +18,11 @@
 #include "cli/command_registry.h"
 #include "formats/db/engine_error.h"
 #include "forest/ciselnemor.h"
+#include "forest/lhc.h"
+#include "forest/oddeleni.h"
+#include "forest/registration.h"
+#include "framework/property.h"
+#include "formats/vorg98/vorg98_io.h"
 #include "forest/model_file.h"
 #include "formats/vorg98/ovr98.h"
 #include "formats/vorg98/phs_tables.h"
@@ -25,6 +34,7 @@ namespace lestra::cli {
 namespace {
 
 namespace v98 = lestra::formats::vorg98;
+namespace db = lestra::formats::db;
 
 struct Options {
   std::string dir;
@@ -36,7 +46,71 @@ struct Options {
   std::vector<std::string> hs;
   bool podpur = false;
   std::vector<std::string> zasah;
+  // vorg98 show
+  std::vector<int> odd;
+  bool noColours = false;
 };
+
+// One element and its subtree: class, name, then every readable and writable
+// property whose value differs from a new element's, indented by depth.
+class TreePrinter {
+ public:
+  ~TreePrinter() {
+    for (auto& [c, e] : defaults_) delete e;
+  }
+  void print(framework::TElement* e, int depth) {
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    std::string line = indent + std::string(e->ClassName());
+    if (e->IsNameStored()) line += " \"" + e->Name() + "\"";
+    std::printf("%s\n", line.c_str());
+    const framework::ClassInfo& c = e->ClassType();
+    framework::TElement* blank = fresh(c);
+    for (int i = 0; i < c.PropertyCount(); ++i) {
+      const framework::PropertyInfo& p = c.Property(i);
+      if (!p.hasGetter || !p.hasSetter || p.name == "Name" || p.kind == framework::TypeKind::tkClass) continue;
+      try {
+        const std::string value = framework::PropertyText(*e, p);
+        if (blank != nullptr ? framework::PropertyText(*blank, p) == value : value.empty()) continue;
+        std::printf("%s  %s = %s\n", indent.c_str(), p.name.c_str(), value.c_str());
+      } catch (const std::exception&) {
+      }
+    }
+    if (auto* entity = e->As<framework::TEntity>())
+      for (framework::TElement* child : entity->Elements())
+        if (child != nullptr) print(child, depth + 1);
+  }
+
+ private:
+  framework::TElement* fresh(const framework::ClassInfo& c) {
+    auto it = defaults_.find(&c);
+    if (it != defaults_.end()) return it->second;
+    framework::TElement* e = nullptr;
+    try {
+      e = c.Create();
+    } catch (const std::exception&) {
+    }
+    return defaults_[&c] = e;
+  }
+  std::map<const framework::ClassInfo*, framework::TElement*> defaults_;
+};
+
+// The header and the compartments (those asked for, else all) as read.
+int show(const Options& o) {
+  forest::RegisterForestClasses();
+  v98::TOvr98 module(v98::Ovr98Options{v98::Role::Source, true});
+  forest::TLHC header;
+  v98::NactiLHC(header, module);
+  TreePrinter printer;
+  printer.print(&header, 0);
+  db::Table& odd = module.table(v98::DataTable::ODDELENI);
+  odd.first();
+  while (!odd.eof()) {
+    std::unique_ptr<forest::TOddeleni> c(v98::NactiOddeleni(module, o.noColours));
+    if (!c) break;
+    if (o.odd.empty() || std::find(o.odd.begin(), o.odd.end(), c->GetODD()) != o.odd.end()) printer.print(c.get(), 1);
+  }
+  return 0;
+}
 
 // Loads the source's decision and management-set tables into a holder, prints
 // each set's count, saves it and answers the questions asked.
@@ -130,8 +204,12 @@ RegisterCommand vorg98Command(
           ->expected(2)
           ->check([](const std::string& v) { return isNumber(v) ? std::string() : "not a number: " + v; });
       phs->add_option("--write", o->write, "write a saved holder into the destination's tables");
-      return [create, cis, phs, o]() {
+      CLI::App* showCmd = app.add_subcommand("show", "print the unit header and the compartments of a source (--source)");
+      showCmd->add_option("--odd", o->odd, "only these compartments (repeatable)");
+      showCmd->add_flag("--no-colours", o->noColours, "do not read the status colours");
+      return [create, cis, phs, showCmd, o]() {
         return guarded([&]() {
+          if (showCmd->parsed()) return show(*o);
           if (phs->parsed()) return o->write.empty() ? phsRead(*o) : phsWrite(*o);
           if (create->parsed()) {
             v98::createDataDirectory(o->dir);

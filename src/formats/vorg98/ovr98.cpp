@@ -205,6 +205,16 @@ std::string directoryOfLine(const std::string& line) {
 
 bool writable(const std::string& dir) { return ::access(dir.c_str(), W_OK) == 0; }
 
+// A path inside '…' of a statement: an apostrophe of the path is doubled.
+std::string sqlPathText(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
 }  // namespace
 
 DatabaseNames defaultDatabaseNames() { return {"DB_VG98", "DB_CIS98", "DB_PHS98"}; }
@@ -610,7 +620,7 @@ bool TOvr98::upgradeOnCopy(const std::string& directory, const std::string& file
       noteSourceChange(source->filename().string(), how);
       for (const auto& st : steps) {
         db::Query q(work.string());
-        q.addSql((st.update ? "UPDATE '" : "ALTER TABLE '") + copy.string() + "' " + st.clause);
+        q.addSql((st.update ? "UPDATE '" : "ALTER TABLE '") + sqlPathText(copy.string()) + "' " + st.clause);
         q.execSql();
       }
       // Each file goes next to its table under a temporary name first, and
@@ -781,6 +791,11 @@ bool TOvr98::ensureProcHs() {
   for (etaz.first(); !etaz.eof(); etaz.next())
     if (etaz.fieldByName("ID").asInteger() == id) break;
   return true;
+}
+
+bool TOvr98::ensureLho() {
+  if (!lacks(DataTable::LHC, "LHO")) return true;
+  return upgradeTable(DataTable::LHC, addColumns({{{"LHO", "CHAR(1)"}}}));
 }
 
 // ---- rows ----

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/db/connection.h"
@@ -117,6 +118,13 @@ class TOvr98 {
 
   // ETAZ.DB gets PROC_HS when it lacks it (the writer asks before a storey).
   bool ensureProcHs();
+  // LHC.DB gets LHO when it lacks it (the writer of the unit header asks);
+  // false when the table could not be changed.
+  bool ensureLho();
+
+  // True the first time it is asked: the reader and writer name the
+  // properties they cannot reach once per run.
+  bool firstColumnTablesUse() { return !std::exchange(columnTablesUsed_, true); }
 
   // Posts and closes every table, disconnects.
   void close();
@@ -159,6 +167,7 @@ class TOvr98 {
   std::vector<std::string> failures_;
   // A source directory that cannot be written is read as it is.
   bool dataReadOnly_ = false, phsReadOnly_ = false;
+  bool columnTablesUsed_ = false;
 };
 
 // Closes the connection, gives it the new name, reopens it and every table that

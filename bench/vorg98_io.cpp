@@ -1,0 +1,220 @@
+// The Vorg 98 reader and writer on generated units: NactiOddeleni plus
+// UlozOddeleni per compartment against its floor measured in the same run (the
+// same rows read through the linked tables as typed values and appended with
+// the same ID drawing and per-post flush, without forest objects), and the
+// peak resident memory of a whole unit of 100 and of 2 000 compartments.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forest/lhc.h"
+#include "forest/oddeleni.h"
+#include "forest/registration.h"
+#include "formats/db/table.h"
+#include "formats/vorg98/ovr98.h"
+#include "formats/vorg98/vorg98_io.h"
+#include "platform/home.h"
+#include "platform/ini_file.h"
+#include "platform/scripted_port.h"
+#include "synthetic_unit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace v98 = lestra::formats::vorg98;
+namespace db = lestra::formats::db;
+
+struct Workspace {
+  Workspace() {
+    std::string pattern = (fs::temp_directory_path() / "lestra-bench-io-XXXXXX").string();
+    root = mkdtemp(pattern.data());
+    const fs::path sources = lestra::platform::dataDirectory() / "ciselnik-src";
+    ::setenv("LESTRA_DATA_DIR", (root / "nodata").c_str(), 1);
+    lestra::platform::resetHomeForTests();
+    lestra::platform::setHomeOverride(root / "home");
+    v98::buildCodeLists(sources, lestra::platform::homeFile("CISELNIK"));
+    ini().writeString("DATABASE", "MANAGER", "NE");
+    lestra::forest::RegisterForestClasses();
+  }
+  ~Workspace() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  lestra::platform::IniFile ini() { return lestra::platform::IniFile(lestra::platform::homeFile("vvg.ini").string()); }
+  fs::path unit(const std::string& name, int compartments) {
+    fs::path data = root / name / "data";
+    lestra::synthetic::UnitOptions o;
+    o.compartments = compartments;
+    o.seed = 5;
+    lestra::synthetic::writeUnit(data, o);
+    return data;
+  }
+  fs::path emptyDestination(const std::string& name) {
+    fs::path data = root / name / "data";
+    v98::createDataDirectory(data);
+    return data;
+  }
+  fs::path root;
+};
+
+// Reads every compartment of source and writes it into a new destination.
+void copyThroughForest(Workspace& w, const fs::path& source, const fs::path& dest) {
+  w.ini().writeString("DATABASE", "DataNacist", "PATH=" + source.string());
+  w.ini().writeString("DATABASE", "DATA", "PATH=" + dest.string());
+  v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, false});
+  v98::TOvr98 to(v98::Ovr98Options{v98::Role::Destination, false});
+  lestra::forest::TLHC header;
+  v98::NactiLHC(header, from);
+  v98::UlozLHC(header, to);
+  from.table(v98::DataTable::ODDELENI).first();
+  while (std::unique_ptr<lestra::forest::TOddeleni> c{v98::NactiOddeleni(from, false)})
+    v98::UlozOddeleni(*c, to, false);
+}
+
+// The floor: every row of a table and of its linked details read as typed
+// values, then appended to the destination by the new-row procedures.
+void copyRows(v98::TOvr98& from, v98::TOvr98& to, v98::DataTable t, const std::vector<v98::DataTable>& children,
+              const std::function<void(v98::DataTable)>& descend) {
+  db::Table& src = from.table(t);
+  db::Table& dst = t == v98::DataTable::NAVRH ? to.navrh(v98::NavrhView::Vse) : to.table(t);
+  for (src.first(); !src.eof(); src.next()) {
+    std::vector<db::Value> values;
+    for (std::size_t i = 0; i < src.fieldCount(); ++i) values.push_back(src.field(i).value());
+    to.novyRadek(t);
+    for (std::size_t i = 0; i < src.fieldCount() && i < dst.fieldCount(); ++i) {
+      const std::string& name = src.field(i).name();
+      if (name == "ID" || name == "VAZBA") continue;
+      dst.field(i).setValue(values[i]);
+    }
+    dst.post();
+    for (auto c : children) descend(c);
+  }
+}
+
+void copyFloor(Workspace& w, const fs::path& source, const fs::path& dest) {
+  using T = v98::DataTable;
+  w.ini().writeString("DATABASE", "DataNacist", "PATH=" + source.string());
+  w.ini().writeString("DATABASE", "DATA", "PATH=" + dest.string());
+  v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, false});
+  v98::TOvr98 to(v98::Ovr98Options{v98::Role::Destination, false});
+  to.table(T::LHC).insert();
+  to.table(T::LHC).fieldByName("ID").setAsInteger(1);
+  to.table(T::LHC).post();
+  std::function<void(T)> descend = [&](T t) {
+    switch (t) {
+      case T::DILEC: return copyRows(from, to, t, {T::POROST}, descend);
+      case T::POROST:
+        return copyRows(from, to, t, {T::POR_POZN, T::PREKRYV, T::ZvlSt, T::BEZLESI, T::PS, T::JINE_POZ, T::OST_POZ},
+                        descend);
+      case T::PS: return copyRows(from, to, t, {T::PS_POZN, T::ETAZ}, descend);
+      case T::ETAZ:
+        return copyRows(from, to, t, {T::DREVINA, T::NAVRH}, descend);
+      case T::DREVINA: return copyRows(from, to, t, {T::POSKOZ}, descend);
+      default: return copyRows(from, to, t, {}, descend);
+    }
+  };
+  db::Table& odd = from.table(T::ODDELENI);
+  for (odd.first(); !odd.eof(); odd.next()) {
+    to.novyRadek(T::ODDELENI);
+    to.table(T::ODDELENI).fieldByName("ODD").setAsInteger(odd.fieldByName("ODD").asInteger());
+    to.table(T::ODDELENI).post();
+    descend(T::DILEC);
+  }
+}
+
+void BM_NactiUlozOddeleni(benchmark::State& state) {
+  Workspace w;
+  lestra::platform::ScriptedPort port;
+  lestra::platform::ScopedUi scoped(port);
+  const int n = static_cast<int>(state.range(0));
+  const fs::path source = w.unit("src", n);
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dest = w.emptyDestination("forest" + std::to_string(run++));
+    state.ResumeTiming();
+    copyThroughForest(w, source, dest);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["per_compartment_ms"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate |
+                                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_NactiUlozOddeleni)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Floor(benchmark::State& state) {
+  Workspace w;
+  lestra::platform::ScriptedPort port;
+  lestra::platform::ScopedUi scoped(port);
+  const int n = static_cast<int>(state.range(0));
+  const fs::path source = w.unit("src", n);
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dest = w.emptyDestination("floor" + std::to_string(run++));
+    state.ResumeTiming();
+    copyFloor(w, source, dest);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["per_compartment_ms"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate |
+                                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Floor)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Runs fn in a child process and answers the child's peak resident memory
+// (kB), so that neither the generator nor an earlier run counts.
+long peakRssOfChild(const std::function<void()>& fn) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    fn();
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const long kb = u.ru_maxrss;
+    if (write(fds[1], &kb, sizeof kb) != static_cast<ssize_t>(sizeof kb)) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  long kb = -1;
+  if (read(fds[0], &kb, sizeof kb) != static_cast<ssize_t>(sizeof kb)) kb = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return kb;
+}
+
+// Peak resident memory of reading and writing a whole unit of 100 and of
+// 2 000 compartments, each in a process of its own.
+void BM_PeakMemory(benchmark::State& state) {
+  Workspace w;
+  lestra::platform::ScriptedPort port;
+  lestra::platform::ScopedUi scoped(port);
+  const fs::path small = w.root / "small" / "data";
+  const fs::path large = w.root / "large" / "data";
+  peakRssOfChild([&] { w.unit("small", 100); });
+  peakRssOfChild([&] { w.unit("large", 2000); });
+  for (auto _ : state) {
+    const long afterSmall = peakRssOfChild([&] { copyThroughForest(w, small, w.emptyDestination("s")); });
+    const long afterLarge = peakRssOfChild([&] { copyThroughForest(w, large, w.emptyDestination("l")); });
+    state.counters["peak_rss_100_kb"] = static_cast<double>(afterSmall);
+    state.counters["peak_rss_2000_kb"] = static_cast<double>(afterLarge);
+    state.counters["growth_percent"] =
+        100.0 * static_cast<double>(afterLarge - afterSmall) / static_cast<double>(afterSmall);
+  }
+}
+BENCHMARK(BM_PeakMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
