@@ -405,14 +405,17 @@ TEST_F(Vorg98IoTest, KilledWriterLeavesFinishedCompartmentsWholeAndNoIdTwice) {
       const std::map<std::string, std::size_t> none;
       EXPECT_EQ(rows.count(key) ? rows.at(key) : none, expected.at(key)) << "compartment " << k << " after " << finished;
     }
-    // IDs: unique in each table and never above the table's counter.
+    // IDs: unique in each table and never above the table's counter; a stand's
+    // note lines are numbered 0, 1, ... within the stand.
     std::map<std::string, double> counters;
     for (const Row& r : rowsOf(dest, "ID.DB")) counters[r.at("TABULKA")] = std::stod(r.at("ID"));
     for (const auto& layout : dataTables()) {
       if (layout.counterName.empty()) continue;
       std::set<std::string> seen;
       for (const Row& r : rowsOf(dest, layout.file)) {
-        EXPECT_TRUE(seen.insert(r.at("ID")).second) << layout.file << " ID " << r.at("ID");
+        const std::string id =
+            layout.file == "POR_POZN.DB" ? r.at("VAZBA") + "/" + r.at("ID") : r.at("ID");
+        EXPECT_TRUE(seen.insert(id).second) << layout.file << " ID " << id;
         if (layout.file != "POR_POZN.DB") {
           EXPECT_LE(std::stod(r.at("ID")), counters[layout.counterName.substr(0, 8)]) << layout.file;
         }
