@@ -141,6 +141,31 @@ TEST_F(Lhp160Reader, StepsThroughLinesOfAnyEndAndStopsAtTheEndMark) {
   EXPECT_EQ(reader.LineNumber(), 1u);
 }
 
+// Lines are read in blocks: many lines, lines across block ends, a last line
+// without its line end.
+TEST_F(Lhp160Reader, LongFileReadsEveryLineWhole) {
+  std::string bytes;
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    Veta v = test::ZakladniVeta();
+    v.Num(7, i % 1000).Num(32, i);
+    bytes += v.Radek() + (i % 3 == 0 ? "\n" : "\r\n");
+  }
+  bytes.pop_back();  // no line end after the last line
+  bytes.pop_back();
+  fs::path f = dir / "DLOUHY.01v";
+  test::Zapis(f, bytes);
+  TUnivStareLHP reader;
+  reader.SetFileName(f.string());
+  ASSERT_TRUE(reader.Open());
+  int i = 0;
+  for (; !reader.Eof(); reader.Next(), ++i) {
+    ASSERT_EQ(reader.Field(32), Veta().Num(32, i).Pole(32)) << i;
+    ASSERT_EQ(reader.Field(65), " ") << i;
+  }
+  EXPECT_EQ(i, n);
+}
+
 TEST_F(Lhp160Reader, TextsAreWindows1250UnlessAnotherPageIsChosen) {
   Veta v = test::ZakladniVeta();
   v.Text(1, "Žďár").Text(23, "ŠÍŘ");
@@ -303,14 +328,25 @@ TEST_F(Lhp160Reader, FilesThatCannotBeOpenedAreNamed) {
   table.SetFileName((dir / "ROZBITA.DBF").string());
   EXPECT_FALSE(table.Open());
 
+  {
+    db::Table other((dir.path()).string(), "JINA.DBF");
+    other.addDefinition("ODD", db::FieldType::Integer);
+    other.createTable();
+  }
+  TUnivStareLHP foreign;
+  foreign.SetFileName((dir / "JINA.DBF").string());
+  EXPECT_FALSE(foreign.Open());
+
   const auto messages = port.messages();
   ASSERT_GE(messages.size(), 3u);
   EXPECT_EQ(messages[0], "Nemohu otevřít soubor LHP160 \"" + (dir / "NENI.01v").string() + "\"");
   EXPECT_EQ(messages[1], "Nemohu otevřít soubor LHP160 \"" + (dir / "SLOZKA.01v").string() + "\"");
   EXPECT_EQ(messages[2], "Nemohu otevřít soubor LHP160 \"" + (dir / "ROZBITA.DBF").string() + "\"");
   // The table's own complaint follows, naming the file.
-  ASSERT_EQ(messages.size(), 4u);
+  ASSERT_EQ(messages.size(), 6u);
   EXPECT_NE(messages[3].find("ROZBITA.DBF"), std::string::npos) << messages[3];
+  EXPECT_EQ(messages[4], "Nemohu otevřít soubor LHP160 \"" + (dir / "JINA.DBF").string() + "\"");
+  EXPECT_EQ(messages[5], "Tabulka \"" + (dir / "JINA.DBF").string() + "\" nemá žádný ze sloupců D1 až D65.");
 }
 
 TEST_F(Lhp160Reader, EmptyFileHasNoRecords) {

@@ -235,7 +235,7 @@ forest::TOddeleni* Lhp160Converter::ReadCompartment(forest::TLHC& lhc) {
 
 void Lhp160Converter::ProcessRecord(forest::TOddeleni& odd) {
   std::string dilKey = Text(8);
-  if (dilKey.empty()) dilKey = "-";  // a compartment without sub-compartment letters
+  if (dilKey.empty()) dilKey.assign(1, '-');  // a compartment without sub-compartment letters
   if (dilec_ == nullptr || dilKey != dilecKey_) StartSubCompartment(odd, dilKey);
   if (stand_ == nullptr) return;
   const std::string key = framework::CodeZeroBlank(Text(16));

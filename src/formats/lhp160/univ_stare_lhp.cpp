@@ -1,5 +1,7 @@
 #include "formats/lhp160/univ_stare_lhp.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -17,16 +19,21 @@ namespace {
 // A file ends at a DOS end-of-file mark.
 constexpr char kKonecSouboru = '\x1A';
 
-bool jenMezery(std::string_view text) {
-  for (char c : text)
-    if (c != ' ') return false;
-  return true;
-}
+// What a line holds beyond blanks: nothing, only ASCII, or other bytes too.
+enum class Obsah { Prazdny, Ascii, Jiny };
 
-bool jenAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+Obsah obsahRadku(std::string_view text) {
+  if (text.find_first_not_of(' ') == std::string_view::npos) return Obsah::Prazdny;
+  // Eight bytes at a time: any byte with its high bit set is not ASCII.
+  std::uint64_t vysoke = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t slovo;
+    std::memcpy(&slovo, text.data() + i, 8);
+    vysoke |= slovo;
+  }
+  for (; i < text.size(); ++i) vysoke |= static_cast<unsigned char>(text[i]);
+  return (vysoke & 0x8080808080808080ULL) != 0 ? Obsah::Jiny : Obsah::Ascii;
 }
 
 // The compartment number of a record for the companion key: the digits of the
@@ -102,6 +109,13 @@ bool TUnivStareLHP::OpenTable(std::string& duvod) {
         if (framework::SameAsciiIgnoringCase(definice[s].name, fieldName(i + 1)))
           sloupce_[static_cast<std::size_t>(i)] = static_cast<int>(s);
     }
+    bool anyField = false;
+    for (int sloupec : sloupce_) anyField = anyField || sloupec >= 0;
+    if (!anyField) {
+      duvod = "Tabulka \"" + soubor_ + "\" nemá žádný ze sloupců D1 až D65.";
+      return false;
+    }
+    // A column the table lacks reads empty, like a field past a short line.
     tabulka_ = std::move(tabulka);
     return true;
   } catch (const std::exception& e) {
@@ -128,6 +142,9 @@ void TUnivStareLHP::Close() {
   if (popis_.is_open()) popis_.close();
   text_.clear();
   popis_.clear();
+  blok_.clear();
+  pozice_ = 0;
+  konecSouboru_ = false;
   tabulka_.reset();
   souborPopisu_.clear();
   otevren_ = false;
@@ -146,6 +163,9 @@ void TUnivStareLHP::First() {
   } else {
     text_.clear();
     text_.seekg(0);
+    blok_.clear();
+    pozice_ = 0;
+    konecSouboru_ = false;
   }
   prvniKlic_ = true;
   radkyPopisu_.clear();
@@ -193,41 +213,79 @@ void TUnivStareLHP::ReadRecord() {
 
 // Blank lines carry no record and are passed over.
 bool TUnivStareLHP::ReadTextLine() {
-  while (std::getline(text_, surovy_)) {
+  while (NextLine()) {
     ++radek_;
-    if (!surovy_.empty() && surovy_.back() == '\r') surovy_.pop_back();
+    if (!surovy_.empty() && surovy_.back() == '\r') surovy_.remove_suffix(1);
     if (!surovy_.empty() && surovy_.front() == kKonecSouboru) return false;
-    if (!jenMezery(surovy_)) return true;
+    obsah_ = static_cast<int>(obsahRadku(surovy_));
+    if (obsah_ != static_cast<int>(Obsah::Prazdny)) return true;
   }
-  if (text_.bad()) throw ChybaCteni(kCteniVety, "read error");
   return false;
+}
+
+// The file is read in blocks; a line lies in the block when it can, else it
+// is gathered in a string of its own.
+bool TUnivStareLHP::NextLine() {
+  constexpr std::size_t kBlok = 1 << 16;
+  pokracovani_.clear();
+  for (;;) {
+    const char* zacatek = blok_.data() + pozice_;
+    const std::size_t zbyva = blok_.size() - pozice_;
+    if (const void* nl = std::memchr(zacatek, '\n', zbyva)) {
+      const std::size_t delka = static_cast<std::size_t>(static_cast<const char*>(nl) - zacatek);
+      pozice_ += delka + 1;
+      if (pokracovani_.empty()) {
+        surovy_ = std::string_view(zacatek, delka);
+      } else {
+        pokracovani_.append(zacatek, delka);
+        surovy_ = pokracovani_;
+      }
+      return true;
+    }
+    pokracovani_.append(zacatek, zbyva);
+    pozice_ = blok_.size();
+    if (konecSouboru_) break;
+    blok_.resize(kBlok);
+    text_.read(blok_.data(), static_cast<std::streamsize>(kBlok));
+    blok_.resize(static_cast<std::size_t>(text_.gcount()));
+    pozice_ = 0;
+    if (text_.bad()) throw ChybaCteni(kCteniVety, "read error");
+    if (blok_.size() < kBlok) konecSouboru_ = true;
+  }
+  // The last line needs no line end.
+  surovy_ = pokracovani_;
+  return !pokracovani_.empty();
 }
 
 void TUnivStareLHP::SplitLine() {
   const auto& rozlozeni = recordLayout();
-  if (codec_.asciiTransparent() && jenAscii(surovy_)) {
-    utf8_ = surovy_;
-    const std::size_t n = utf8_.size();
-    for (int i = 0; i < kFieldCount; ++i) {
-      const FieldSpan& p = rozlozeni[static_cast<std::size_t>(i)];
-      const std::size_t b = std::min(p.start, n), e = std::min(p.start + p.length, n);
-      od_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(b);
-      do_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(e);
-    }
+  std::string_view radek = surovy_;
+  // Columns count characters: a line with other than ASCII bytes is converted
+  // whole and the field boundaries found by counting its characters.
+  std::array<std::size_t, kFieldCount + 1> hranice{};
+  if (obsah_ == static_cast<int>(Obsah::Ascii) && codec_.asciiTransparent() && radek.size() >= kRecordLength) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kFieldCount); ++i)
+      pole_[i] = std::string_view(radek.data() + rozlozeni[i].start, rozlozeni[i].length);
     return;
   }
-  // Columns count characters: the line is converted field by field, so a
-  // single-byte page keeps its columns and a field never splits a character
-  // of the converted text.
-  utf8_.clear();
-  const std::size_t n = surovy_.size();
-  for (int i = 0; i < kFieldCount; ++i) {
-    const FieldSpan& p = rozlozeni[static_cast<std::size_t>(i)];
-    const std::size_t b = std::min(p.start, n), e = std::min(p.start + p.length, n);
-    od_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(utf8_.size());
-    utf8_ += codec_.toUtf8(std::string_view(surovy_).substr(b, e - b));
-    do_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(utf8_.size());
+  if (obsah_ == static_cast<int>(Obsah::Ascii) && codec_.asciiTransparent()) {
+    for (int i = 0; i < kFieldCount; ++i) hranice[static_cast<std::size_t>(i)] = rozlozeni[static_cast<std::size_t>(i)].start;
+    hranice[kFieldCount] = kRecordLength;
+    for (auto& h : hranice) h = std::min(h, radek.size());
+  } else {
+    utf8_ = codec_.toUtf8(surovy_);
+    radek = utf8_;
+    std::size_t znak = 0, pole = 0;
+    for (std::size_t b = 0; b < radek.size() && pole <= static_cast<std::size_t>(kFieldCount); ++b) {
+      if ((static_cast<unsigned char>(radek[b]) & 0xC0) == 0x80) continue;  // inside a character
+      const std::size_t zacatek = pole < static_cast<std::size_t>(kFieldCount) ? rozlozeni[pole].start : kRecordLength;
+      if (znak == zacatek) hranice[pole++] = b;
+      ++znak;
+    }
+    for (; pole <= static_cast<std::size_t>(kFieldCount); ++pole) hranice[pole] = radek.size();
   }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kFieldCount); ++i)
+    pole_[i] = std::string_view(radek.data() + hranice[i], hranice[i + 1] - hranice[i]);
 }
 
 void TUnivStareLHP::ReadTableRow() {
@@ -243,6 +301,7 @@ void TUnivStareLHP::ReadTableRow() {
     if (sloupec >= 0)
       hodnoty_[static_cast<std::size_t>(i)] = tabulka_->field(static_cast<std::size_t>(sloupec)).asString();
   }
+  for (std::size_t i = 0; i < hodnoty_.size(); ++i) pole_[i] = hodnoty_[i];
 }
 
 // The companion moves on to its next record whenever the key compartment
@@ -275,17 +334,9 @@ void TUnivStareLHP::FollowCompanion() {
 }
 
 void TUnivStareLHP::ClearFields() {
+  pole_.fill(std::string_view());
   utf8_.clear();
-  od_.fill(0);
-  do_.fill(0);
   hodnoty_.clear();
-}
-
-std::string_view TUnivStareLHP::Field(int cislo) const {
-  if (cislo < 1 || cislo > kFieldCount || konec_) return {};
-  const auto i = static_cast<std::size_t>(cislo - 1);
-  if (IsTable()) return hodnoty_.empty() ? std::string_view() : std::string_view(hodnoty_[i]);
-  return std::string_view(utf8_).substr(od_[i], do_[i] - od_[i]);
 }
 
 // ---------------------------------------------------------------- properties

@@ -50,7 +50,9 @@ class TUnivStareLHP : public framework::TOwnerEntity {
   bool IsTable() const { return tabulka_ != nullptr; }
   // Field 1 to 65 of the current record as the record holds it (UTF-8):
   // empty past the end of a short line, at the end and before opening.
-  std::string_view Field(int cislo) const;
+  std::string_view Field(int cislo) const {
+    return cislo < 1 || cislo > kFieldCount ? std::string_view() : pole_[static_cast<std::size_t>(cislo - 1)];
+  }
   // The line of the record file (from 1), or the row of the table.
   std::size_t LineNumber() const { return radek_; }
   // Changes with every record read (First and Next).
@@ -69,6 +71,7 @@ class TUnivStareLHP : public framework::TOwnerEntity {
   void OpenCompanion();
   void ReadRecord();
   bool ReadTextLine();
+  bool NextLine();
   void ReadTableRow();
   void SplitLine();
   void FollowCompanion();
@@ -81,13 +84,20 @@ class TUnivStareLHP : public framework::TOwnerEntity {
   std::size_t radek_ = 0;
   std::uint64_t serial_ = 0;
 
-  // Record file: the line read (in the file's bytes), the same in UTF-8 and
-  // where each field starts and ends in it.
+  // The fields of the current record: views of the line as read (ASCII),
+  // of its UTF-8 form, or of the table row's values.
+  std::array<std::string_view, kFieldCount> pole_{};
+
+  // Record file: the block read, the line read (in the file's bytes, in the
+  // block or in pokracovani_ when it spans blocks) and its UTF-8 form.
   std::ifstream text_;
-  std::string surovy_;
+  std::string blok_;
+  std::size_t pozice_ = 0;
+  bool konecSouboru_ = false;
+  std::string pokracovani_;
+  std::string_view surovy_;
   std::string utf8_;
-  std::array<std::uint32_t, kFieldCount> od_{};
-  std::array<std::uint32_t, kFieldCount> do_{};
+  int obsah_ = 0;  // what the line holds (blank, ASCII, other)
 
   // dBASE form: the column of each field (-1 when the table lacks it) and the
   // current row's values.
