@@ -3,6 +3,8 @@
 #include "forest/ciselnik.h"
 #include "forest/database_class.h"
 #include "forest/dilec.h"
+#include "forest/drevina.h"
+#include "forest/etaz.h"
 #include "forest/keyed_lists.h"
 #include "forest/forest_sets.h"
 #include "forest/lesni_string_list.h"
@@ -14,8 +16,11 @@
 #include "forest/plosny_prvek.h"
 #include "forest/porost.h"
 #include "forest/porostni_skupina.h"
+#include "forest/poskozeni.h"
+#include "forest/radek_lh_evidence.h"
 #include "forest/registration.h"
 #include "forest/vlastnosti.h"
+#include "forest/zalesneni.h"
 
 namespace lestra::forest {
 
@@ -110,6 +115,14 @@ void RegisterForestClasses(framework::TNemorClasses& r) {
   r.AddClass(TKategorie1::StaticClass());
   r.AddClass(TZvlSt::StaticClass());
   r.AddClass(TOrg_Uroven::StaticClass());
+  // Storeys, species rows, damage, afforestation and record rows.
+  r.AddClass(TEtaz::StaticClass());
+  r.AddClass(TEtazMoje::StaticClass());
+  r.AddClass(TDrevina::StaticClass());
+  r.AddClass(TPoskozeni::StaticClass());
+  r.AddClass(TZalesneni::StaticClass());
+  r.AddClass(TRadekLHEvidence::StaticClass());
+  r.AddClass(TRadekLHEvidenceMN::StaticClass());
 }
 
 void RegisterForestClasses() {

@@ -89,6 +89,20 @@ TLesniPrvek::TLesniPrvek() {
   SetPuvodni_oznaceni(std::string(kNovePuvodniOznaceni));
 }
 
+void TLesniPrvek::SetNextElement(TElement* element) {
+  if (element != nullptr && element->As<TLesniMnozina>() != nullptr) {
+    for (int i = 0; i < Count(); ++i) {
+      TElement* old = GetElement(i);
+      if (old == nullptr || old == element || &old->ClassType() != &element->ClassType() ||
+          !framework::SameTextIgnoringCase(old->Name(), element->Name()))
+        continue;
+      FreeElement(old);
+      break;
+    }
+  }
+  TObecnyLesniPrvek::SetNextElement(element);
+}
+
 bool TLesniPrvek::MaSmazany() {
   constexpr std::string_view kSmazany = "Smazany";
   for (TElement* child : Elements()) {

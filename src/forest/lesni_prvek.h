@@ -74,6 +74,12 @@ class TLesniPrvek : public TObecnyLesniPrvek {
   // named "Smazany" + the name of their live set.
   bool MaSmazany() override;
 
+  // A set added under the name and class of a set already among the children
+  // takes its place: a set read from a model file replaces the one that the
+  // constructor or a property written before it had made, so the children
+  // come back once and in the file's order.
+  void SetNextElement(TElement* element) override;
+
  protected:
   // The child of this name and class, created (empty, owned) when there is
   // none: a child read back from a model file is found by its name, and one of

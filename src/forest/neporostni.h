@@ -1,6 +1,8 @@
 #pragma once
 // The non-stand areas of a stand: non-forest land (TBezlesi), other land
-// (TJinyPozemek) and other areas (TOstatni), each keyed by its number.
+// (TJinyPozemek) and other areas (TOstatni), each keyed by its number. Each
+// publishes the storage of the area element under names of its own, one per
+// stored form.
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,12 @@ class TBezlesi : public TLesniPlosnyNeporostniPrvek {
   void SetBZL(std::int32_t value);
   const std::string& GetBZL_VYUZ() const { return bzlVyuz_; }
   void SetBZL_VYUZ(const std::string& value) { bzlVyuz_ = value; }
+  // Reads the use text; writing it stores nothing.
+  void SetBZL_VYUZ1(const std::string&) {}
+  std::string GetBZL_DRUH_nazev() { return NazevDruhu("TB_Cis_Bezl"); }
+  // " Bezlesí: " and the key after the stand's short designation.
+  std::string GetCeleOznaceni() { return Oznaceni(" Bezlesí: ", bzl_); }
+  void VytvorVlastnosti() override;
 
  private:
   std::int32_t bzl_ = 0;
@@ -34,6 +42,10 @@ class TJinyPozemek : public TLesniPlosnyNeporostniPrvek {
   void SetJP_PUPFL(const std::string& value) { jpPupfl_ = value; }
   const std::string& GetDRUH_POZ() const { return druhPoz_; }
   void SetDRUH_POZ(const std::string& value) { druhPoz_ = value; }
+  std::string GetJP_DRUH_nazev() { return NazevDruhu("TB_Cis_Jine"); }
+  std::string GetDRUH_POZ_JP_nazev();
+  std::string GetCeleOznaceni() { return Oznaceni(" JinPoz: ", jp_); }
+  void VytvorVlastnosti() override;
 
  private:
   std::int32_t jp_ = 0;
@@ -52,6 +64,9 @@ class TOstatni : public TLesniPlosnyNeporostniPrvek {
   void SetOST_VYUZ(const std::string& value) { ostVyuz_ = value; }
   const std::string& GetDRUH_POZ() const { return druhPoz_; }
   void SetDRUH_POZ(const std::string& value) { druhPoz_ = value; }
+  std::string GetOP_DRUH_nazev() { return NazevDruhu("TB_Cis_Ost"); }
+  std::string GetCeleOznaceni() { return Oznaceni(" Ostatni: ", ost_); }
+  void VytvorVlastnosti() override;
 
  private:
   std::int32_t ost_ = 0;

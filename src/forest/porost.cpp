@@ -6,6 +6,7 @@
 #include "forest/ciselnemor.h"
 #include "forest/ciselnik.h"
 #include "forest/dilec.h"
+#include "forest/keyed_lists.h"
 #include "forest/lhc.h"
 #include "forest/majetky.h"
 #include "forest/oddeleni.h"
@@ -121,19 +122,11 @@ std::string NormalizujLesniOblast(std::string_view value) {
   return framework::lowerCaseText(stored);
 }
 
-std::string CiselnaKategorie(std::string_view category) {
+std::string CiselnaKategorieText(std::string_view category) {
   const std::string main = framework::upperCaseText(Orizni(category));
   const std::size_t length = framework::characterCount(main);
   if (length != 2 && length != 3) return "";
-  const std::string digits = platform::utf8Left(main, 2);
-  std::int32_t number = framework::IntegerTextOrZero(digits);
-  if (framework::characterCount(digits) != 2 || digits.size() != 2) number = 0;
-  std::int32_t value = number * 10;
-  if (length == 3) {
-    const std::string third = main.substr(digits.size());
-    if (third.size() == 1) value += static_cast<unsigned char>(third[0]) - 64;
-  }
-  return std::to_string(value);
+  return std::to_string(CiselnaKategorie(main));
 }
 
 TPorost::TPorost() = default;
@@ -445,7 +438,7 @@ std::string TPorost::GetHlavniZVL_STATUT() {
   return first ? first->GetPropertyText("ZVL_STATUT_nazevZkr") : std::string();
 }
 
-std::string TPorost::GetCisHlKATEG() { return CiselnaKategorie(GetHlavniKATEGORIE()); }
+std::string TPorost::GetCisHlKATEG() { return CiselnaKategorieText(GetHlavniKATEGORIE()); }
 
 // ---- Names ----
 

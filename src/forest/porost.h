@@ -185,8 +185,8 @@ std::string OddDilPorPskEtMinus(std::int32_t odd, std::string_view dil, std::str
 // core, or a two-character one not ending in a digit, gets a leading blank;
 // anything else stays as written; lower case except "XXX".
 std::string NormalizujLesniOblast(std::string_view value);
-// The numeric form of a category: "10" -> "100", "32A" -> "321"; empty for
-// other lengths; an unreadable number counts as 0.
-std::string CiselnaKategorie(std::string_view category);
+// The numeric form of a category as text: "10" -> "100", "32a" -> "321";
+// empty unless the trimmed category has two or three characters.
+std::string CiselnaKategorieText(std::string_view category);
 
 }  // namespace lestra::forest

@@ -65,9 +65,12 @@ class TPorostniSkupina : public TLesniPlosnyPrvek {
   void SetTypManag(const std::string& value) { typManag_ = value; }
 
   // The storeys and their deleted set, and the parcel parts; created on first
-  // use and owned.
+  // use and owned, the live set before the deleted one.
   TEtazMN* EtazMN() { return Potomek<TEtazMN>("EtazMN"); }
-  TEtazMN* SmazanyEtazMN() { return Potomek<TEtazMN>("SmazanyEtazMN"); }
+  TEtazMN* SmazanyEtazMN() {
+    EtazMN();
+    return Potomek<TEtazMN>("SmazanyEtazMN");
+  }
   TCastParcelyMN* CastParcelyMN() { return Potomek<TCastParcelyMN>("CastParcelyMN"); }
 
   // What walks the storeys (defined in porostni_skupina_etaze.cpp).
@@ -105,6 +108,39 @@ class TPorostniSkupina : public TLesniPlosnyPrvek {
   std::string CeleOznaceni();
   // The stand's CeleOznaceniKratce followed by PSK without blanks.
   std::string CeleOznaceniKratce();
+
+  // PSK with all blanks removed; writing it is writing PSK.
+  std::string GetPSK_XML() const;
+  // The area; a value of at most 0.001 is ignored.
+  void SetPSK_P(double value);
+  // Export forms of the area, the first area and the measured area.
+  std::string GetPSK_P_XML() const { return GetPlocha_XML(); }
+  // The owning stand's owner (0 without a stand).
+  std::int32_t GetMAJ_KOD();
+  std::int32_t GetMAJ_DRUH();
+  // Names behind the codes.
+  std::string GetTER_TYP_Nazev();
+  std::string GetHOSP_ZP_Nazev();
+  std::string GetDAN_Nazev();
+  std::string GetPOT_VLAST_Nazev();
+  std::string GetTypManag_Nazev();
+  // The parts of PSK_TEXT: before the first "NMD:" or "DTO:", and after each
+  // marker up to the other one.
+  bool GetJePritomenNMD_DTO() const;
+  std::string GetPoznamka_Text() const;
+  std::string GetNMD_Text() const;
+  std::string GetDTO_Text() const;
+  // The intervention-area slot chosen by SRAFA (0 for other codes); writing
+  // stores into it (nothing for other codes).
+  static int SlotZasahuP0135(std::int32_t srafa);
+  double GetPl_Zasahu_P0135() const { return PlochaZasahuP0135(SlotZasahuP0135(srafa_)); }
+  void SetPl_Zasahu_P0135(double value) { SetPlochaZasahuP0135(SlotZasahuP0135(srafa_), value); }
+  double GetTO_P_P0135() const { return PlochaZasahuP0135(1); }
+  void SetTO_P_P0135(double value) { SetPlochaZasahuP0135(1, value); }
+  // Reads 0; a written value cannot be placed and is reported.
+  void SetSkup_PomRek_DomVyst(double value);
+
+  void VytvorVlastnosti() override;
 
  private:
   double pocatecni_ = 1.0;  // set at construction, read by nothing

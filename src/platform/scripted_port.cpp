@@ -50,6 +50,20 @@ Answer ScriptedPort::question(const std::string& caption, const std::string& tex
   return answer;
 }
 
+AnswerForAll ScriptedPort::questionForAllCases(const std::string& caption,
+                                               const std::vector<std::string>& lines) {
+  if (answersForAll_.empty()) return UiPort::questionForAllCases(caption, lines);
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  record(UiCall::Kind::Question, caption, text);
+  AnswerForAll answer = answersForAll_.front();
+  answersForAll_.pop_front();
+  return answer;
+}
+
 std::optional<std::string> ScriptedPort::chooseDirectory(DialogPurpose purpose,
                                                          const std::string& caption,
                                                          const std::string& initial) {

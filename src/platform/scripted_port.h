@@ -32,6 +32,9 @@ class ScriptedPort : public UiPort {
   void queueFiles(std::optional<std::vector<std::string>> files) { files_.push_back(std::move(files)); }
   void queueText(std::optional<std::string> text) { texts_.push_back(std::move(text)); }
   void queueAnswer(Answer answer) { answers_.push_back(answer); }
+  // Answers of questions with the "for all" buttons; when none is queued such a
+  // question takes a plain answer from the queue above.
+  void queueAnswerForAll(AnswerForAll answer) { answersForAll_.push_back(answer); }
   // Field values by name; fields not named keep their defaults. nullopt cancels.
   void queueForm(std::optional<std::map<std::string, std::string>> values) {
     forms_.push_back(std::move(values));
@@ -50,7 +53,8 @@ class ScriptedPort : public UiPort {
   void clearCalls() { calls_.clear(); }
   // Answers still queued (a test can check that all were used).
   std::size_t pendingAnswers() const {
-    return directories_.size() + files_.size() + texts_.size() + answers_.size() + forms_.size();
+    return directories_.size() + files_.size() + texts_.size() + answers_.size() + forms_.size() +
+           answersForAll_.size();
   }
 
   void message(const std::string& text) override;
@@ -58,6 +62,9 @@ class ScriptedPort : public UiPort {
   void error(const std::string& text) override;
   Answer question(const std::string& caption, const std::string& text,
                   bool withCancel = false) override;
+  // Recorded as a question whose text is the lines joined by line ends.
+  AnswerForAll questionForAllCases(const std::string& caption,
+                                   const std::vector<std::string>& lines) override;
   std::optional<std::string> chooseDirectory(DialogPurpose purpose, const std::string& caption,
                                              const std::string& initial) override;
   std::optional<std::vector<std::string>> chooseFiles(DialogPurpose purpose,
@@ -82,6 +89,7 @@ class ScriptedPort : public UiPort {
   std::deque<std::optional<std::vector<std::string>>> files_;
   std::deque<std::optional<std::string>> texts_;
   std::deque<Answer> answers_;
+  std::deque<AnswerForAll> answersForAll_;
   std::deque<std::optional<std::map<std::string, std::string>>> forms_;
   std::vector<UiCall> calls_;
 };

@@ -26,4 +26,14 @@ UiPort& ui() { return current ? *current : defaultConsolePort(); }
 
 void setUi(UiPort* port) { current = port; }
 
+AnswerForAll UiPort::questionForAllCases(const std::string& caption,
+                                         const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return question(caption, text, false) == Answer::Yes ? AnswerForAll::Yes : AnswerForAll::No;
+}
+
 }  // namespace lestra::platform

@@ -24,6 +24,10 @@ const char* purposeName(DialogPurpose purpose);
 
 enum class Answer { Yes, No, Cancel };
 
+// The answer of a question whose dialog also offers "Ano všem" and "Ne všem",
+// which apply the answer to every later case of the same question.
+enum class AnswerForAll { Yes, No, YesToAll, NoToAll };
+
 struct FormField {
   std::string name;     // key
   std::string caption;  // label shown to the user
@@ -42,6 +46,11 @@ class UiPort {
   bool askYesNo(const std::string& caption, const std::string& text) {
     return question(caption, text, false) == Answer::Yes;
   }
+  // A yes/no question of several lines with the extra buttons "Ano všem" and
+  // "Ne všem". A port without those buttons asks the plain question (lines
+  // joined by line ends), whose answers never apply to all cases.
+  virtual AnswerForAll questionForAllCases(const std::string& caption,
+                                           const std::vector<std::string>& lines);
 
   // nullopt when cancelled.
   virtual std::optional<std::string> chooseDirectory(DialogPurpose purpose,

@@ -170,6 +170,78 @@ def fit(g, vek, vyska):
     return bc, best < 2
 
 
+# ---- regeneration and thinning percentages ----
+
+REGEN = [[0, 0, 0, 0, 0, 0], [0, 0, 0, 0, 2, 8], [0, 0, 4, 12, 18, 18],
+         [12, 25, 30, 29, 25, 22], [86, 67, 50, 40, 33, 29], [100, 100, 88, 67, 50, 40],
+         [100, 100, 100, 100, 88, 67], [100, 100, 100, 100, 100, 100]]
+
+
+def pdiv(a, b):  # integer division truncated toward zero
+    q = abs(a) // abs(b)
+    return q if (a >= 0) == (b > 0) else -q
+
+
+def proc_hs(obn_doba, vek, obmyti):
+    k = rnd(obn_doba / 10)
+    if k < 1 or k > 6: return 0
+    j = min(max(pdiv(vek - obmyti + 49, 10), 0), 7)
+    return REGEN[j][k - 1]
+
+
+THIN = {
+    (1, 7): [0, 1, 2, 2, 2, 2, 2, 2, 2], (1, 8): [0, 2, 3, 3, 2, 2, 2, 2, 2],
+    (1, 9): [0, 7, 4, 3, 3, 3, 3, 2, 2], (1, 10): [0, 14, 12, 11, 9, 8, 7, 6, 6],
+    (2, 7): [10, 4, 4, 4, 3, 2, 2, 2, 2], (2, 8): [29, 4, 4, 4, 4, 3, 3, 3, 2],
+    (2, 9): [38, 16, 7, 5, 4, 4, 3, 3, 3], (2, 10): [47, 24, 17, 12, 10, 8, 7, 6, 6],
+    (3, 7): [4, 4, 5, 5, 4, 3, 3, 3, 2], (3, 8): [6, 4, 6, 6, 5, 4, 3, 3, 3],
+    (3, 9): [14, 7, 7, 6, 6, 5, 4, 3, 3], (3, 10): [19, 15, 14, 12, 11, 10, 9, 8, 8],
+    (4, 7): [0, 2, 1, 2, 2, 2, 1, 1, 1], (4, 8): [0, 10, 4, 2, 2, 2, 2, 1, 1],
+    (4, 9): [0, 16, 13, 10, 6, 4, 2, 1, 1], (4, 10): [0, 21, 21, 18, 16, 13, 11, 10, 9],
+    (5, 7): [0, 3, 3, 3, 3, 2, 2, 2, 2], (5, 8): [0, 8, 3, 4, 3, 3, 2, 2, 2],
+    (5, 9): [0, 17, 9, 3, 3, 3, 2, 2, 2], (5, 10): [0, 26, 17, 12, 10, 8, 7, 6, 6],
+}
+
+POSITIONS = ("SM SMP SMC SMS SMO SME SMX JD JDO JDJ JDK JDV JDX DG BO BOC BKS VJ LMB BOP BOX KOS "
+             "BL MD MDX TS JAL JX DB DBS DBZ DBC DBP DBB DBX CER BK HB JV KL BB JVJ JVX JS JSA JSU "
+             "JL JLH JLV AK BR BRP JR BRK MK OR ORC PL TR STR HR JB LTX LP LPV LPS OL OLS OLZ OS TP "
+             "TPC TPX TPS JIV VR KS KJ PJ LMX KR SOU").split()
+# thinning group by species (SM/JD/DG rows take 'S'; None for no group)
+THIN_GROUP = {}
+for a in "SM SMP SMC SMS SMO SME SMX SOU JD JDO JDJ JDK JDV JDX DG".split(): THIN_GROUP[a] = 'S'
+for a in "BO BOC BKS VJ LMB BOP BOX BL MD MDX".split(): THIN_GROUP[a] = 3
+for a in "DB DBS DBZ DBC DBP DBB DBX CER JL JLH JLV OR ORC PL AK".split(): THIN_GROUP[a] = 5
+for a in ("BK JV KL BB JVJ JVX TR STR HR JB LTX LP LPV LPS JS JSA JSU BR BRP JR BRK MK OL OLS OLZ "
+          "OS TP TPC TPX TPS JIV VR PJ LMX HB").split(): THIN_GROUP[a] = 4
+
+
+def thin_group(abbr, bon_a, lt):
+    g = THIN_GROUP.get(abbr)
+    if g != 'S': return g
+    if bon_a > 23: return 2
+    if bon_a >= 1: return 1
+    return 2 if len(lt) >= 2 and lt[1] in "BDGHLOPQRSTV" else 1
+
+
+def thinning_percentage(abbr, bon_a, lt, zakm, vek, zast):
+    g = thin_group(abbr, bon_a, lt)
+    if g is None: return 99
+    if vek < 0: return 0
+    z = min(zakm, 10)
+    T = lambda i: 0 if z < 7 else THIN[(g, z)][i - 1]
+    d = vek // 10
+    i = max(d - 1 if d < 11 else 9, 1)
+    w = vek % 10
+    r = rnd((T(i) * (10 - w) + T(min(i + 1, 9)) * w) / 10)
+    if r > 0 and zast < 25:
+        p = POSITIONS.index(abbr) + 1
+        if 1 <= p <= 16 or 18 <= p <= 21 or 23 <= p <= 25 or p in (28, 56, 57): r = r // 3
+        elif 29 <= p <= 49 or 63 <= p <= 69 or p in (71, 72): r = r // 2
+        elif 50 <= p <= 55 or 59 <= p <= 62 or p in (70, 75, 76): r = r * 2
+        r = min(r, 100)
+    return r
+
+
 if __name__ == '__main__':
     print('// HMOT: code, D, H, expected')
     for code, D, H in [(1, 30, 28), (15, 24, 22), (25, 20, 18), (35, 40, 30), (45, 32, 26),
@@ -193,3 +265,39 @@ if __name__ == '__main__':
                       ('BK', 120, 30), ('DB', 50, 15), ('HB', 40, 12), ('SM', 16, 4)]:
         c, ok = fit(g, vek, h)
         print(f'    {{G::{g}, {vek}, {h}, {c}, {"true" if ok else "false"}}},')
+    print('// PROC_HS: OBN_DOBA, VEK, OBMYTI, expected')
+    for o, v, m in [(25, 100, 100), (70, 100, 100), (5, 100, 100), (4, 100, 100), (15, 100, 100),
+                    (35, 100, 100), (60, 90, 100), (10, 80, 100), (50, 81, 100), (60, 0, 100),
+                    (10, 200, 100), (30, 110, 100), (40, 125, 100), (60, 141, 100), (-20, 100, 100)]:
+        print(f'    {{{o}, {v}, {m}, {proc_hs(o, v, m)}}},')
+    print('// SpocteneN_ProcentoTV: abbreviation, BON_A, LT, ZAKM, VEK, ZAST, expected')
+    for c in [('BK', 0, '', 9, 45, 30), ('BK', 0, '', 9, 45, 20), ('SM', 28, '', 10, 23, 50),
+              ('SM', 28, '', 10, 23, 20), ('SM', 20, '', 10, 23, 50), ('SM', 0, '5S1', 10, 23, 50),
+              ('SM', 0, '5K1', 10, 23, 50), ('DG', 0, '', 10, 23, 50), ('SOU', 30, '', 9, 37, 60),
+              ('BR', 0, '', 10, 30, 10), ('BO', 0, '', 8, 66, 40), ('BKS', 0, '', 10, 40, 10),
+              ('BOC', 0, '', 10, 40, 10), ('DB', 0, '', 10, 58, 10), ('PL', 0, '', 10, 58, 10),
+              ('AK', 0, '', 9, 31, 5), ('OS', 0, '', 10, 44, 10), ('TPX', 0, '', 10, 44, 10),
+              ('JIV', 0, '', 10, 44, 10), ('LP', 0, '', 10, 44, 10), ('SM', 30, '', 6, 45, 50),
+              ('SM', 30, '', 12, 45, 50), ('SM', 30, '', 7, 5, 50), ('SM', 30, '', 10, 5, 50),
+              ('SM', 30, '', 10, 105, 50), ('SM', 30, '', 10, 110, 50), ('SM', 30, '', 10, 999, 50),
+              ('HB', 0, '', 10, 25, 10), ('JDO', 10, '', 10, 30, 24), ('JDO', 10, '', 10, 30, 25)]:
+        print(f'    {{"{c[0]}", {c[1]}, "{c[2]}", {c[3]}, {c[4]}, {c[5]}, {thinning_percentage(*c)}}},')
+    print('// storey recomputation, rows stated per hectare (SM 30/28 and BK 30/27)')
+    area, etaz_pp = 2.0, 2.0
+    rows = [('SM', 30, 28, 0.94, 400, 200), ('BK', 30, 27, 0.9, 500, 100)]  # group, D, H, HMOT, ZAS_TAB_HA, DR_ZAS_HA
+    cel = [rnd(area * r[5]) for r in rows]
+    stems = [0 if r[3] <= 0.0001 else rnd(c / yield_model(r[0], r[1], r[2])[1]) for r, c in zip(rows, cel)]
+    basal_ = [rnd(basal(r[0], r[1], r[2]) * r[5] / r[4]) for r in rows]
+    S = sum(c / r[4] for r, c in zip(rows, cel))
+    zast = [rnd((c / r[4]) / S * 100) for r, c in zip(rows, cel)]
+    print(f'    // DR_ZAS_CEL {cel}, POCET_KMENU {stems}, VYCETNI_ZAKLADNA {basal_}, ZAKM {rnd(S / area * 10)}, ZAST {zast}')
+    print('// storey recomputation, mixed rows with M_Z_ZASOBY 4 (SM 30/28 by share 60, BK 30/27 per hectare 200)')
+    R = yield_model('SM', 30, 28)[3]
+    a_ha = rnd(10 / 10 * 60 / 100 * R); a_cel = rnd(1.0 * 10 / 10 * 60 / 100 * R)
+    S = a_cel / 619 + 200 / 400
+    b_zast = rnd(200 / 400 / S * 100)
+    a_zast = 60 + 100 - (60 + b_zast)
+    a_ha2 = rnd(10 / 10 * a_zast / 100 * R)
+    a_stems = rnd(a_ha2 / yield_model('SM', 30, 28)[1])
+    a_basal = rnd(basal('SM', 30, 28) * 10 / 10 * a_zast / 100)
+    print(f'    // first pass A {a_ha}/{a_cel}; B ZAST {b_zast}; A ZAST {a_zast}, DR_ZAS_HA = DR_ZAS_CEL {a_ha2}, POCET_KMENU {a_stems}, VYCETNI_ZAKLADNA {a_basal}')

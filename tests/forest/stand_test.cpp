@@ -144,7 +144,7 @@ TEST(StandCategory, NumericForm) {
     const char* number;
   } cases[] = {{"10", "100"}, {"32a", "321"}, {" 31C ", "313"}, {"1", ""},
                {"", ""},      {"x1a", "1"},   {"3211", ""},     {"21", "210"}};
-  for (const Case& c : cases) EXPECT_EQ(CiselnaKategorie(c.main), c.number) << c.main;
+  for (const Case& c : cases) EXPECT_EQ(CiselnaKategorieText(c.main), c.number) << c.main;
 }
 
 TEST_F(StandTest, MainCategoryAndTheSwissVariant) {
@@ -187,6 +187,8 @@ TEST_F(StandTest, SpecialStatuses) {
   u.por->SetPropertyText("ZVL_STATUT_XML", "3$$4$");
   EXPECT_EQ(Cleny(u.por->ZvlStMN(), "ZVL_STATUT"), (std::vector<std::string>{"3", "4"}));
   EXPECT_EQ(u.por->GetPropertyText("ZVL_STATUT"), "3");
+  // The stand's export form joins the members' own export forms.
+  EXPECT_EQ(u.por->GetPropertyText("ZVL_STATUT_XML"), "3$4");
 }
 
 TEST_F(StandTest, OrganisationalLevels) {

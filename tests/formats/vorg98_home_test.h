@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "db_test_util.h"
-#include "formats/vorg98/forest_types.h"
+#include "forest/growth/forest_types.h"
 #include "formats/vorg98/ovr98.h"
 #include "platform/home.h"
 #include "platform/scripted_port.h"
@@ -30,7 +30,7 @@ class Vorg98HomeTest : public ::testing::Test {
     platform::setHomeOverride(root.path() / "home");
     std::filesystem::copy(codeLists()->path(), platform::homeDirectory() / "CISELNIK",
                           std::filesystem::copy_options::recursive);
-    resetForestTypes();
+    forest::growth::ResetForestTypes();
   }
   void TearDown() override {
     platform::resetHomeForTests();

@@ -176,8 +176,8 @@ TEST_F(Vorg98Module, FreshTemplateOpensWithoutTouchingAFile) {
   EXPECT_EQ(platform::IniFile(platform::homeFile("vvg.ini").string()).readString("DATABASE", "DataNacist"),
             "PATH=" + data.string());
   // Without MelDRVyhl.DB the read copy carries the marker.
-  EXPECT_FALSE(forestTypeReadCopyLoaded());
-  EXPECT_EQ(forestTypeReadCopy()[0].LT, "PRAZDNY");
+  EXPECT_FALSE(forest::growth::ForestTypeReadCopyLoaded());
+  EXPECT_EQ(forest::growth::ForestTypeReadCopy()[0].LT, "PRAZDNY");
 }
 
 TEST_F(Vorg98Module, CancelledDialogEndsTheOperation) {
@@ -371,19 +371,41 @@ TEST_F(Vorg98Module, PhsIniSwitches) {
 }
 
 TEST_F(Vorg98Module, ForestTypesAreReadFromThePhsDirectory) {
-  makeTable(phs, "MelDRVyhl.DB", "oHS:I,LT:A80,hDR:A3,p:I,DR:A80", "",
+  using forest::growth::ForestTypeReadCopy;
+  using forest::growth::ForestTypeReadCopyLoaded;
+  const char* columns = "oHS:I,LT:A80,hDR:A3,p:I,DR:A80";
+  makeTable(phs, "MelDRVyhl.DB", columns, "",
             {{{"oHS", "1"}, {"LT", "5K1,6S,"}, {"hDR", "BK"}, {"p", "20"}, {"DR", ",JD,BK,"}},
              {{"oHS", "2"}, {"LT", "3B,"}, {"p", "10"}, {"DR", ",LP,"}}});
   open();
-  ASSERT_TRUE(forestTypeReadCopyLoaded());
-  EXPECT_EQ(forestTypeReadCopy()[0].LT, "5K1,6S,");
-  EXPECT_EQ(forestTypeReadCopy()[0].hDR, "BK");
-  EXPECT_EQ(forestTypeReadCopy()[1].p, 10);
-  EXPECT_EQ(forestTypeReadCopy()[1].DR, ",LP,");
+  ASSERT_TRUE(ForestTypeReadCopyLoaded());
+  EXPECT_EQ(ForestTypeReadCopy()[0].LT, "5K1,6S,");
+  EXPECT_EQ(ForestTypeReadCopy()[0].hDR, "BK");
+  EXPECT_EQ(ForestTypeReadCopy()[1].p, 10);
+  EXPECT_EQ(ForestTypeReadCopy()[1].DR, ",LP,");
+  // A shorter file replaces the whole copy: no row of the former file stays.
+  fs::remove(*platform::findInDirectory(phs, "MelDRVyhl.DB"));
+  makeTable(phs, "MelDRVyhl.DB", columns, "", {{{"oHS", "3"}, {"LT", "1M,"}, {"p", "15"}}});
+  open();
+  EXPECT_EQ(ForestTypeReadCopy()[0].LT, "1M,");
+  EXPECT_EQ(ForestTypeReadCopy()[1].LT, "");
+  EXPECT_EQ(ForestTypeReadCopy()[1].DR, "");
+  EXPECT_EQ(ForestTypeReadCopy()[1].p, 0);
+  // An empty file counts as missing.
+  fs::remove(*platform::findInDirectory(phs, "MelDRVyhl.DB"));
+  makeTable(phs, "MelDRVyhl.DB", columns, "", {});
+  open();
+  EXPECT_FALSE(ForestTypeReadCopyLoaded());
+  EXPECT_EQ(ForestTypeReadCopy()[0].LT, "PRAZDNY");
+  // A missing file leaves the marker and nothing of the files read before.
+  fs::remove(*platform::findInDirectory(phs, "MelDRVyhl.DB"));
+  makeTable(phs, "MelDRVyhl.DB", columns, "", {{{"LT", "3B,"}}, {{"LT", "4B,"}}});
+  open();
+  EXPECT_EQ(ForestTypeReadCopy()[1].LT, "4B,");
   fs::remove(*platform::findInDirectory(phs, "MelDRVyhl.DB"));
   open();
-  EXPECT_EQ(forestTypeReadCopy()[0].LT, "PRAZDNY");
-  EXPECT_EQ(forestTypeReadCopy()[1].DR, ",LP,");  // rows below the marker keep what they held
+  EXPECT_EQ(ForestTypeReadCopy()[0].LT, "PRAZDNY");
+  EXPECT_EQ(ForestTypeReadCopy()[1].LT, "");
 }
 
 // Writes a small unit: LHC 77, compartments as given, one stand group per

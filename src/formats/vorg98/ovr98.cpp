@@ -17,6 +17,8 @@
 #include "formats/vorg98/forest_types.h"
 #include "formats/vorg98/table_files.h"
 #include "formats/vorg98/vorg98_layout.h"
+#include "forest/growth/forest_types.h"
+#include "forest/kodovani_uradu.h"
 #include "framework/text_helpers.h"
 #include "platform/codepage.h"
 #include "platform/csv.h"
@@ -324,6 +326,7 @@ void TOvr98::openSequence(const Ovr98Options& options) {
   data_ = connect(names_.data, dataDir);
   phs_ = connect(names_.phs, phsPathOf(dataDir));
   switches_ = readPhsIni(phsDirectory());
+  forest::SetKatastr6mist9Mist(switches_.katastr);
   // Work copies of upgrades that were killed before they ended.
   platform::removeStaleWorkEntries(platform::homeDirectory(), ".upgrade-");
   if (role_ == Role::Source) {
@@ -342,7 +345,7 @@ void TOvr98::openSequence(const Ovr98Options& options) {
       forestTypes.open();
       loadForestTypes(forestTypes);
     } else {
-      markForestTypesMissing();
+      forest::growth::MarkForestTypesMissing();
     }
   }
 
