@@ -347,7 +347,8 @@ void Lhp160Converter::StartStorey(const std::string& key) {
 
 void Lhp160Converter::FillGroup(TElement& group, const std::string& key) {
   props_.Set(group, PSK, key);
-  props_.Set(group, PSK_Nactene, reader_.Field(16));
+  // As read, without the padding a table column would not keep.
+  props_.Set(group, PSK_Nactene, Text(16));
   const std::string lt = Text(21);
   props_.Set(group, LT, lt);
   props_.Set(group, SLT, platform::utf8Left(lt, 2));
@@ -360,7 +361,7 @@ void Lhp160Converter::FillGroup(TElement& group, const std::string& key) {
 
 void Lhp160Converter::FillStorey(TElement& storey, const std::string& key) {
   props_.Set(storey, ETAZ, key);
-  props_.Set(storey, ETAZ_nactene, reader_.Field(16));
+  props_.Set(storey, ETAZ_nactene, Text(16));
   const double plocha = Number(17) / 100.0;
   props_.Set(storey, ETAZ_PP, plocha);
   props_.Set(storey, ETAZ_PS, plocha);
