@@ -6,6 +6,7 @@
 
 #include "cli/command_registry.h"
 #include "forest/registration.h"
+#include "formats/lhp160/registration.h"
 #include "formats/vorg98/code_table.h"
 #include "platform/decimal.h"
 #include "platform/console_port.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   // Dialogs and messages of every command go through the console.
   platform::setUi(&platform::defaultConsolePort());
   forest::RegisterForestClasses();
+  formats::lhp160::RegisterLhp160Classes();
   // Code lists of the forest model open through the table layer.
   formats::vorg98::installCodeTableOpener();
 
