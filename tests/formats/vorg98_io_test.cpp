@@ -430,6 +430,64 @@ TEST_F(Vorg98IoTest, KilledWriterLeavesFinishedCompartmentsWholeAndNoIdTwice) {
   }
 }
 
+class Vorg98ReplaceTest : public Vorg98IoTest {
+ protected:
+  // Writes the header and the compartments of source that keep passes into dest.
+  void copySome(const fs::path& source, const fs::path& dest, const std::function<bool(int)>& keep) {
+    pointAt("DataNacist", source);
+    pointAt("DATA", dest);
+    TOvr98 from(Ovr98Options{Role::Source, false});
+    TOvr98 to(Ovr98Options{Role::Destination, false});
+    forest::TLHC header;
+    NactiLHC(header, from);
+    UlozLHC(header, to);
+    from.table(DataTable::ODDELENI).first();
+    while (std::unique_ptr<forest::TOddeleni> c{NactiOddeleni(from, false)})
+      if (keep(c->GetODD())) UlozOddeleni(*c, to, false);
+  }
+  fs::path unit(const char* name, std::uint64_t seed, int compartments) {
+    synthetic::UnitOptions o;
+    o.compartments = compartments;
+    o.seed = seed;
+    const fs::path data = root.path() / name / "data";
+    synthetic::writeUnit(data, o);
+    return data;
+  }
+  fs::path empty(const char* name) {
+    const fs::path data = root.path() / name / "data";
+    createDataDirectory(data);
+    return data;
+  }
+};
+
+// A unit written twice into one destination holds it once: the header row is
+// updated, every compartment's rows replaced.
+TEST_F(Vorg98ReplaceTest, AUnitWrittenTwiceIsHeldOnce) {
+  const fs::path a = unit("a", 31, 5);
+  const fs::path once = empty("once"), twice = empty("twice");
+  copyUnit(a, once);
+  copyUnit(a, twice);
+  copyUnit(a, twice);
+  EXPECT_EQ(rowsPerCompartment(twice), rowsPerCompartment(once));
+  EXPECT_EQ(rowsOf(twice, "LHC.DB").size(), 1u);
+  compareUnits(once, twice, unboundFiles());
+}
+
+// A compartment written over one of several replaces just its own rows.
+TEST_F(Vorg98ReplaceTest, OneCompartmentOfSeveralIsReplacedAndTheOthersStay) {
+  const fs::path x = unit("x", 32, 5), y = unit("y", 33, 5);
+  const fs::path d = empty("d"), expected = empty("e");
+  copyUnit(x, d);
+  copySome(y, d, [](int odd) { return odd == 3; });
+  // The same content written without a replacement.
+  copySome(x, expected, [](int odd) { return odd != 3; });
+  copySome(y, expected, [](int odd) { return odd == 3; });
+  const auto rows = rowsPerCompartment(d);
+  EXPECT_EQ(rows, rowsPerCompartment(expected));
+  EXPECT_EQ(rows.count("?"), 0u) << "rows left without their compartment";
+  compareUnits(expected, d, unboundFiles());
+}
+
 struct RoundTripCase {
   Variant variant;
   std::uint64_t seed;
@@ -545,7 +603,8 @@ class Vorg98StoreyRowsTest : public Vorg98IoTest {
     appendRows(data, "NAVRH.DB",
                {{{"ID", "1"}, {"VAZBA", "2"}, {"N_Druh_vykonu", "6"}, {"N_Zkratka_Dreviny", "SM"}, {"N_Plocha", "0.5"}},
                 {{"ID", "2"}, {"VAZBA", "2"}, {"N_Druh_vykonu", "2"}, {"N_Zkratka_Dreviny", "QQ"}, {"N_Plocha", "0.2"}},
-                {{"ID", "3"}, {"VAZBA", "2"}, {"N_Druh_vykonu", "0"}, {"N_Zkratka_Dreviny", "BK"}, {"N_Plocha", "0.1"}}});
+                {{"ID", "3"}, {"VAZBA", "2"}, {"N_Druh_vykonu", "0"}, {"N_Zkratka_Dreviny", "BK"}, {"N_Plocha", "0.1"}},
+                {{"ID", "4"}, {"VAZBA", "2"}, {"N_Druh_vykonu", "7"}, {"N_Zkratka_Dreviny", "ZZ"}, {"N_Plocha", "0.3"}}});
     return data;
   }
   static std::vector<std::string> names(framework::TElement* root, const char* cls) {
@@ -596,11 +655,11 @@ TEST_F(Vorg98StoreyRowsTest, YearsProposalsAndAfforestationOnTheWayBack) {
   std::map<std::string, std::string> years;
   for (const Row& r : rowsOf(dest, "ETAZ.DB")) years[r.at("ETAZ")] = r.at("ROK_ZJISTENI_ZASOBY");
   EXPECT_EQ(years, (std::map<std::string, std::string>{{" 1 ", "98"}, {" 2 ", "3"}}));
-  // No proposals: no rows of kinds 10 to 12; afforestation of kinds 0 and 6
-  // is written, the unknown species of kind 2 refused.
+  // No proposals: no rows of kinds 10 to 12; afforestation of kinds 0, 6 and
+  // 7 is written (an unknown species too), the unknown species of kind 2 refused.
   std::multiset<std::string> kinds;
   for (const Row& r : rowsOf(dest, "NAVRH.DB")) kinds.insert(r.at("N_DRUH_VYKONU") + " " + r.at("N_ZKRATKA_DREVINY"));
-  EXPECT_EQ(kinds, (std::multiset<std::string>{"0 BK", "6 SM"}));
+  EXPECT_EQ(kinds, (std::multiset<std::string>{"0 BK", "6 SM", "7 ZZ"}));
   const auto& msgs = port.messages();
   EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Chybně zales.dřevina 12a1  2  \"QQ\""), msgs.end());
 }

@@ -18,6 +18,18 @@ void BlockChain::clear() {
   in_.assign(1, false);
 }
 
+void BlockChain::reserve(int n) {
+  const std::size_t size = at(n) + 1;
+  left_.reserve(size);
+  right_.reserve(size);
+  parent_.reserve(size);
+  cnt_.reserve(size);
+  prio_.reserve(size);
+  sum_.reserve(size);
+  size_.reserve(size);
+  in_.reserve(size);
+}
+
 void BlockChain::grow(int b) {
   std::size_t n = at(b) + 1;
   if (left_.size() >= n) return;

@@ -12,6 +12,8 @@ namespace lestra::formats::db::paradox {
 class BlockChain {
  public:
   void clear();
+  // Room for blocks 1 to n without reallocation.
+  void reserve(int n);
   bool empty() const { return root_ == 0; }
   std::size_t rowCount() const { return root_ ? sum_[root_] : 0; }
   std::size_t blockCount() const { return root_ ? size_[root_] : 0; }
@@ -61,9 +63,10 @@ class BlockChain {
   int merge(int l, int r);
 
   int root_ = 0;
-  std::vector<int> left_, right_, parent_, cnt_;
-  std::vector<std::uint32_t> prio_;
-  std::vector<std::size_t> sum_, size_;
+  // Block numbers and counts fit 16 bits, row counts 32: a table of many
+  // blocks keeps 19 bytes a block here.
+  std::vector<std::uint16_t> left_, right_, parent_, cnt_, size_;
+  std::vector<std::uint32_t> prio_, sum_;
   std::vector<bool> in_;
   std::uint32_t seed_ = 0x9E3779B9u;
 };

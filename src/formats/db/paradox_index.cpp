@@ -61,36 +61,43 @@ void ParadoxStore::addIndex(const IndexDef& index) {
   keyLength_ = keyLength;
   headerBytes_[0x04] = kIndexedTable;
   putLe16(headerBytes_.data() + 0x23, static_cast<std::uint32_t>(h_.keyFields));
-  // Lay the rows out afresh in key order.
-  blocks_.assign(1, Block{});
+  // Lay the rows out afresh in key order, blocks numbered in chain order.
+  blocks_.clear();
+  blocks_.resize(1);
   chain_.clear();
   forgetIds();
   located_ = {};
   fileBlocks_ = firstBlock_ = lastBlock_ = 0;
-  for (const auto& r : rows) {
-    if (lastBlock_ == 0 || block(lastBlock_).count >= recsPerBlock_) {
-      int b = allocateBlock();
-      block(b).inChain = true;
-      block(b).prev = lastBlock_;
-      if (lastBlock_)
-        block(lastBlock_).next = b;
-      else
-        firstBlock_ = b;
-      linkAfter(lastBlock_, b);
-      lastBlock_ = b;
+  const auto per = static_cast<std::size_t>(recsPerBlock_);
+  std::vector<std::string> records;
+  records.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); i += per) {
+    int b = ++fileBlocks_;
+    blocks_.resize(static_cast<std::size_t>(b) + 1);
+    Block& blk = block(b);
+    blk.inChain = true;
+    blk.prev = lastBlock_;
+    if (lastBlock_)
+      block(lastBlock_).next = b;
+    else
+      firstBlock_ = b;
+    const std::size_t n = std::min(per, rows.size() - i);
+    for (std::size_t k = 0; k < n; ++k) {
+      blk.insertId(static_cast<int>(k), rows[i + k].id);
+      blk.count = static_cast<int>(k) + 1;
+      records.push_back(std::move(rows[i + k].rec));
     }
-    int slot = block(lastBlock_).count;
-    std::memcpy(recordIn(lastBlock_, slot), r.rec.data(), r.rec.size());
-    block(lastBlock_).ids.push_back(r.id);
-    setCount(lastBlock_, slot + 1);
+    chain_.insertAfter(lastBlock_, b, blk.count);
+    lastBlock_ = b;
   }
-  rewriteFile();
+  rewriteFile(records);
   indexDirty_ = true;
   writePrimaryIndex();
 }
 
-// Writes header and blocks into a new file and puts it in place of the old one.
-void ParadoxStore::rewriteFile() {
+// Writes header and blocks (the records in chain order, recsPerBlock_ a block)
+// into a new file and puts it in place of the old one.
+void ParadoxStore::rewriteFile(const std::vector<std::string>& records) {
   setTableCounters(headerBytes_, static_cast<std::uint32_t>(rowCount()), firstBlock_, lastBlock_, fileBlocks_,
                    autoInc_);
   fs::path tmp = path_;
@@ -99,9 +106,19 @@ void ParadoxStore::rewriteFile() {
   if (fd < 0) throw EngineError(EngineErrorCode::Io, tmp.string(), std::strerror(errno));
   int old = fd_;
   fd_ = fd;
+  cache_.reset(static_cast<std::size_t>(h_.blockSize()));
   try {
     writeAt(0, headerBytes_.data(), headerBytes_.size());
-    for (int b = 1; b <= fileBlocks_; ++b) writeBlock(b);
+    std::vector<unsigned char> data(static_cast<std::size_t>(h_.blockSize()));
+    std::size_t next = 0;
+    for (int b = 1; b <= fileBlocks_; ++b) {
+      std::fill(data.begin(), data.end(), 0);
+      for (int slot = 0; slot < block(b).count; ++slot, ++next)
+        std::memcpy(data.data() + kBlockHeaderSize +
+                        static_cast<std::size_t>(slot) * static_cast<std::size_t>(h_.recordSize),
+                    records[next].data(), records[next].size());
+      writeBlockBytes(b, data.data());
+    }
     if (::fsync(fd_) != 0) throw EngineError(EngineErrorCode::Io, tmp.string(), std::strerror(errno));
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) throw EngineError(EngineErrorCode::Locked, name_, "Table is in use");
     if (::rename(tmp.c_str(), path_.c_str()) != 0) throw EngineError(EngineErrorCode::Io, name_, std::strerror(errno));
@@ -116,6 +133,16 @@ void ParadoxStore::rewriteFile() {
   savedAutoInc_ = autoInc_;
 }
 
+std::string ParadoxStore::firstKey(int b) const {
+  // A cached (or enciphered) block is read from the cache, the others from the file.
+  if (h_.encryption || cache_.find(b))
+    return std::string(reinterpret_cast<const char*>(recordIn(b, 0)), keyLength_);
+  std::string key(keyLength_, '\0');
+  if (!readAll(fd_, key.data(), key.size(), blockOffset(b) + static_cast<off_t>(kBlockHeaderSize)))
+    throw EngineError(EngineErrorCode::Corrupt, name_, "cannot read block " + std::to_string(b));
+  return key;
+}
+
 // The primary index: one entry per data block (key of its first record, block
 // number, record count); upper levels likewise point to index blocks; the root
 // is block 1. pxlib lays out the header; the shape and the blocks are written here.
@@ -124,7 +151,7 @@ void ParadoxStore::writePrimaryIndex() {
   std::vector<std::vector<IndexEntry>> levels(1);
   for (int b = firstBlock_; b != 0; b = block(b).next)
     if (block(b).count > 0)
-      levels[0].push_back({std::string(reinterpret_cast<const char*>(recordIn(b, 0)), keyLength_), b, block(b).count});
+      levels[0].push_back({firstKey(b), b, block(b).count});
   IndexShape shape;
   shape.maxTableSize = h_.maxTableSize;
   int recSize = static_cast<int>(keyLength_) + 6;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <set>
 
 #include "formats/db/paradox_pxlib.h"
 #include "formats/db/paradox_table.h"
@@ -104,12 +103,9 @@ ParadoxStore::ParadoxStore(const fs::path& path, const TableOpenOptions& options
     recsPerBlock_ = h_.recordsPerBlock();
     autoInc_ = h_.autoInc;
     savedAutoInc_ = autoInc_;
+    cache_.reset(static_cast<std::size_t>(h_.blockSize()));
     loadBlocks(fileSize);
     savedFileBlocks_ = fileBlocks_;
-    // A table written under another collation (or damaged) is not in byte
-    // order; searches then sort for themselves and writes check keys one by one.
-    for (std::size_t i = 1; keyLength_ > 0 && i < rowCount() && keyOrdered_; ++i)
-      keyOrdered_ = compareKeyBytes(record(i - 1), record(i)) < 0;
   } catch (...) {
     ::close(fd_);
     fd_ = -1;
@@ -124,37 +120,50 @@ ParadoxStore::~ParadoxStore() {
   }
 }
 
+// Walks the chain once: the place and record count of every block, and
+// whether the keys are in byte order. The records stay in the file.
 void ParadoxStore::loadBlocks(std::uint64_t fileSize) {
   int blockSize = h_.blockSize();
   // Blocks a killed writer added after the last header update still count.
   int present = static_cast<int>(std::min<std::uint64_t>(
       (fileSize - static_cast<std::uint64_t>(h_.headerSize)) / static_cast<std::uint64_t>(blockSize), 65535));
   fileBlocks_ = std::max(h_.fileBlocks, 0);
-  blocks_.assign(static_cast<std::size_t>(std::max(present, fileBlocks_)) + 1, Block{});
+  blocks_.clear();
+  blocks_.resize(static_cast<std::size_t>(std::max(present, fileBlocks_)) + 1);
   chain_.clear();
+  chain_.reserve(std::max(present, fileBlocks_));
   firstBlock_ = lastBlock_ = 0;
   int b = h_.firstBlock;
   int prev = 0;
-  std::set<int> seen;
+  std::vector<bool> seen(blocks_.size(), false);
+  std::vector<unsigned char> data(static_cast<std::size_t>(blockSize));
+  // A table written under another collation (or damaged) is not in byte
+  // order; searches then sort for themselves and writes check keys one by one.
+  std::string lastKey(keyLength_, '\0');
+  bool haveKey = false;
+  auto ordered = [&](const unsigned char* rec) {
+    if (haveKey && std::memcmp(lastKey.data(), rec, keyLength_) >= 0) keyOrdered_ = false;
+    std::memcpy(lastKey.data(), rec, keyLength_);
+    haveKey = true;
+  };
   while (b != 0) {
     if (b < 1 || b > present)
       corrupt(name_, "block chain points to block " + std::to_string(b) + " outside the file");
-    if (!seen.insert(b).second) corrupt(name_, "block chain loops at block " + std::to_string(b));
+    if (seen[static_cast<std::size_t>(b)]) corrupt(name_, "block chain loops at block " + std::to_string(b));
+    seen[static_cast<std::size_t>(b)] = true;
+    readBlock(b, data.data());
+    BlockHead head = decodeBlockHead(data.data(), h_.recordSize, recsPerBlock_, b, name_);
+    if (keyLength_ > 0 && keyOrdered_)
+      for (int i = 0; i < head.count; ++i)
+        ordered(data.data() + kBlockHeaderSize + static_cast<std::size_t>(i) * static_cast<std::size_t>(h_.recordSize));
     Block& blk = block(b);
-    blk.data.resize(static_cast<std::size_t>(blockSize));
-    if (!readAll(fd_, blk.data.data(), blk.data.size(), blockOffset(b)))
-      corrupt(name_, "cannot read block " + std::to_string(b));
-    if (h_.encryption)
-      px_decrypt_db_block(blk.data.data(), blk.data.data(), h_.encryption, static_cast<unsigned long>(blockSize),
-                          static_cast<unsigned long>(b));
-    BlockHead head = decodeBlockHead(blk.data.data(), h_.recordSize, recsPerBlock_, b, name_);
     blk.count = head.count;
     blk.prev = prev;
     blk.next = head.next;
     blk.inChain = true;
+    blk.firstId = nextId_;
+    nextId_ += static_cast<std::uint64_t>(head.count);
     if (b > fileBlocks_) fileBlocks_ = b;
-    blk.ids.resize(static_cast<std::size_t>(head.count));
-    for (auto& id : blk.ids) id = nextId_++;
     chain_.insertAfter(lastBlock_, b, head.count);
     if (firstBlock_ == 0) firstBlock_ = b;
     lastBlock_ = b;
@@ -162,6 +171,27 @@ void ParadoxStore::loadBlocks(std::uint64_t fileSize) {
     b = head.next;
   }
   blocks_.resize(static_cast<std::size_t>(fileBlocks_) + 1);
+}
+
+void ParadoxStore::readBlock(int b, unsigned char* out) const {
+  const auto blockSize = static_cast<std::size_t>(h_.blockSize());
+  if (!readAll(fd_, out, blockSize, blockOffset(b))) corrupt(name_, "cannot read block " + std::to_string(b));
+  if (h_.encryption)
+    px_decrypt_db_block(out, out, h_.encryption, static_cast<unsigned long>(blockSize), static_cast<unsigned long>(b));
+}
+
+unsigned char* ParadoxStore::blockData(int b) const {
+  if (unsigned char* data = cache_.find(b)) return data;
+  auto* self = const_cast<ParadoxStore*>(this);
+  unsigned char* data =
+      cache_.take(b, [self](int fresh, unsigned char* bytes) { self->writeBlockBytes(fresh, bytes); });
+  try {
+    readBlock(b, data);
+  } catch (...) {
+    cache_.forget(b);
+    throw;
+  }
+  return data;
 }
 
 ParadoxStore::Slot ParadoxStore::locateAnew(std::size_t row) const {
@@ -183,21 +213,86 @@ ParadoxStore::Slot ParadoxStore::locateAnew(std::size_t row) const {
 
 std::uint64_t ParadoxStore::rowId(std::size_t row) const {
   Slot s = locate(row);
-  return block(s.block).ids[static_cast<std::size_t>(s.slot)];
+  std::uint64_t id = block(s.block).idAt(s.slot);
+  noteBlockOf(id, s.block);
+  return id;
 }
 
 std::optional<std::size_t> ParadoxStore::rowOfId(std::uint64_t id) const {
-  if (!idsMapped_) {
-    for (int b = firstBlock_; b; b = block(b).next)
-      for (std::uint64_t i : block(b).ids) blockOfId_[i] = b;
-    idsMapped_ = true;
+  if (id == 0) return std::nullopt;
+  auto rowIn = [&](int b) -> std::optional<std::size_t> {
+    if (b <= 0 || b > fileBlocks_ || !block(b).inChain) return std::nullopt;
+    int slot = block(b).slotOf(id);
+    if (slot < 0) return std::nullopt;
+    noteBlockOf(id, b);
+    return chain_.rowsBefore(b) + static_cast<std::size_t>(slot);
+  };
+  const auto& hint = idHints_[id % kIdHints];
+  if (hint.first == id)
+    if (auto row = rowIn(hint.second)) return row;
+  if (located_.block)
+    if (auto row = rowIn(located_.block)) return row;
+  for (int b = firstBlock_; b; b = block(b).next)
+    if (auto row = rowIn(b)) return row;
+  return std::nullopt;
+}
+
+int Block::slotOf(std::uint64_t id) const {
+  if (!ids) return id >= firstId && id - firstId < static_cast<std::uint64_t>(count) ? static_cast<int>(id - firstId) : -1;
+  auto it = std::find(ids->begin(), ids->end(), id);
+  return it == ids->end() ? -1 : static_cast<int>(it - ids->begin());
+}
+
+void Block::listIds() {
+  if (ids) return;
+  ids = std::make_unique<std::vector<std::uint64_t>>(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) (*ids)[static_cast<std::size_t>(i)] = firstId + static_cast<std::uint64_t>(i);
+}
+
+void Block::compactIds() {
+  if (!ids) return;
+  for (std::size_t i = 1; i < ids->size(); ++i)
+    if ((*ids)[i] != (*ids)[0] + i) return;
+  firstId = ids->empty() ? 0 : ids->front();
+  ids.reset();
+}
+
+void Block::insertId(int slot, std::uint64_t id) {
+  if (!ids) {
+    if (count == 0) {
+      firstId = id;
+      return;
+    }
+    if (slot == count && id == firstId + static_cast<std::uint64_t>(count)) return;
+    if (slot == 0 && id + 1 == firstId) {
+      firstId = id;
+      return;
+    }
+    listIds();
   }
-  auto it = blockOfId_.find(id);
-  if (it == blockOfId_.end()) return std::nullopt;
-  const auto& ids = block(it->second).ids;
-  auto slot = std::find(ids.begin(), ids.end(), id);
-  if (slot == ids.end()) return std::nullopt;
-  return chain_.rowsBefore(it->second) + static_cast<std::size_t>(slot - ids.begin());
+  ids->insert(ids->begin() + slot, id);
+}
+
+void Block::eraseId(int slot) {
+  if (!ids) {
+    if (slot == 0) ++firstId;
+    if (slot == 0 || slot == count - 1) return;
+    listIds();
+  }
+  ids->erase(ids->begin() + slot);
+  compactIds();
+}
+
+void Block::moveIdsTo(int from, Block& to) {
+  if (!ids) {
+    to.firstId = firstId + static_cast<std::uint64_t>(from);
+    to.ids.reset();
+    return;
+  }
+  to.ids = std::make_unique<std::vector<std::uint64_t>>(ids->begin() + from, ids->end());
+  ids->resize(static_cast<std::size_t>(from));
+  compactIds();
+  to.compactIds();
 }
 
 Value ParadoxStore::read(std::size_t row, std::size_t field) const {

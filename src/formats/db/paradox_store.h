@@ -6,10 +6,11 @@
 #include <sys/file.h>
 #include <sys/types.h>
 
+#include <array>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "formats/db/connection.h"
@@ -21,12 +22,115 @@
 
 namespace lestra::formats::db::paradox {
 
+// What the store keeps of a data block between reads: its place in the chain,
+// its record count and the row ids of its records. The records themselves are
+// read from the file when needed and kept in a small cache (BlockCache), so an
+// open table holds a few blocks however long it is.
 struct Block {
-  std::vector<unsigned char> data;  // whole block, 6-byte block header first
-  std::vector<std::uint64_t> ids;   // row id of each record
-  int count = 0;
-  int prev = 0, next = 0;
+  std::uint16_t count = 0;
+  std::uint16_t prev = 0, next = 0;
   bool inChain = false;
+  // The row ids: firstId, firstId + 1, … for a block whose rows were read or
+  // appended in one run; listed one by one once rows are put in between.
+  std::uint64_t firstId = 0;
+  std::unique_ptr<std::vector<std::uint64_t>> ids;
+
+  std::uint64_t idAt(int slot) const {
+    return ids ? (*ids)[static_cast<std::size_t>(slot)] : firstId + static_cast<std::uint64_t>(slot);
+  }
+  // The slot holding id, -1 when the block does not hold it.
+  int slotOf(std::uint64_t id) const;
+  // Id bookkeeping of a record put at slot or taken from it; count is the
+  // record count before the change.
+  void insertId(int slot, std::uint64_t id);
+  void eraseId(int slot);
+  // The ids from slot `from` on move to the (empty) block `to`.
+  void moveIdsTo(int from, Block& to);
+
+ private:
+  void listIds();
+  void compactIds();
+};
+
+// The blocks read last, least recently used first out. Writes go to the file
+// as they are made, so a cached block is the file's block (deciphered) except
+// a block just allocated, which is written before it leaves the cache. A key
+// search touches the same few blocks near the middle of the table again and
+// again, so the cache holds a few dozen.
+class BlockCache {
+ public:
+  static constexpr std::size_t kSlots = 32;
+  void reset(std::size_t blockSize) {
+    blockSize_ = blockSize;
+    for (auto& s : slots_) s = Slot{};
+    slotOf_.clear();
+  }
+  // The cached data of block b, nullptr when it is not cached.
+  unsigned char* find(int b) {
+    const auto i = static_cast<std::size_t>(b);
+    if (i >= slotOf_.size() || slotOf_[i] < 0) return nullptr;
+    Slot& s = slots_[static_cast<std::size_t>(slotOf_[i])];
+    s.used = ++clock_;
+    return s.data.data();
+  }
+  // A zeroed slot for block b: the least recently used one, whose block (when
+  // it was never written) is handed to flush first.
+  template <typename Flush>
+  unsigned char* take(int b, Flush flush) {
+    std::size_t victim = 0;
+    for (std::size_t i = 0; i < kSlots; ++i) {
+      if (slots_[i].block == 0) {
+        victim = i;
+        break;
+      }
+      if (slots_[i].used < slots_[victim].used) victim = i;
+    }
+    Slot& s = slots_[victim];
+    if (s.block != 0 && s.fresh) flush(s.block, s.data.data());
+    if (s.block != 0) slotOf_[static_cast<std::size_t>(s.block)] = -1;
+    s.block = b;
+    s.used = ++clock_;
+    s.fresh = false;
+    s.data.assign(blockSize_, 0);
+    index(b, static_cast<int>(victim));
+    return s.data.data();
+  }
+  void markFresh(int b, bool fresh) {
+    if (find(b)) slots_[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(b)])].fresh = fresh;
+  }
+  void forget(int b) {
+    if (!find(b)) return;
+    auto& at = slotOf_[static_cast<std::size_t>(b)];
+    slots_[static_cast<std::size_t>(at)] = Slot{};
+    at = -1;
+  }
+  // Block `from` is now block `to` (the file was made dense).
+  void renumber(int from, int to) {
+    forget(to);
+    if (!find(from)) return;
+    auto& at = slotOf_[static_cast<std::size_t>(from)];
+    const int slot = at;
+    at = -1;
+    slots_[static_cast<std::size_t>(slot)].block = to;
+    index(to, slot);
+  }
+
+ private:
+  void index(int b, int slot) {
+    const auto i = static_cast<std::size_t>(b);
+    if (i >= slotOf_.size()) slotOf_.resize(i + 1, -1);
+    slotOf_[i] = static_cast<std::int8_t>(slot);
+  }
+  struct Slot {
+    int block = 0;
+    bool fresh = false;
+    std::uint64_t used = 0;
+    std::vector<unsigned char> data;
+  };
+  std::array<Slot, kSlots> slots_{};
+  std::vector<std::int8_t> slotOf_;  // by block number, -1 when not cached
+  std::size_t blockSize_ = 0;
+  std::uint64_t clock_ = 0;
 };
 
 class ParadoxStore final : public RowStore {
@@ -73,11 +177,13 @@ class ParadoxStore final : public RowStore {
   Slot locateAnew(std::size_t row) const;
   const unsigned char* record(std::size_t row) const {
     Slot s = locate(row);
-    return blocks_[static_cast<std::size_t>(s.block)].data.data() + kBlockHeaderSize +
-           static_cast<std::size_t>(s.slot) * static_cast<std::size_t>(h_.recordSize);
+    return recordIn(s.block, s.slot);
   }
+  // The block's bytes, read into the cache when not there; valid until the
+  // cache has taken kSlots - 1 other blocks.
+  unsigned char* blockData(int b) const;
   unsigned char* recordIn(int block, int slot) {
-    return blocks_[static_cast<std::size_t>(block)].data.data() + kBlockHeaderSize +
+    return blockData(block) + kBlockHeaderSize +
            static_cast<std::size_t>(slot) * static_cast<std::size_t>(h_.recordSize);
   }
   const unsigned char* recordIn(int block, int slot) const {
@@ -91,6 +197,8 @@ class ParadoxStore final : public RowStore {
     located_ = {};
   }
   void loadBlocks(std::uint64_t fileSize);
+  void readBlock(int b, unsigned char* out) const;
+  void writeBlockBytes(int b, unsigned char* data);
   void checkWritable() const;
   std::string encode(const std::vector<Value>& values, bool assignAutoInc);
   void encodeValue(std::size_t i, const Value& v, unsigned char* out) const;
@@ -103,7 +211,6 @@ class ParadoxStore final : public RowStore {
   std::size_t place(std::size_t pos, const std::string& rec, std::uint64_t id);
   int allocateBlock();
   void linkAfter(int after, int b);
-  void setBlockHeader(int b);
   void writeBlock(int b);
   void writeBlockHeader(int b);
   void writeRecord(int b, int slot);
@@ -113,8 +220,10 @@ class ParadoxStore final : public RowStore {
     return static_cast<off_t>(h_.headerSize) + static_cast<off_t>(b - 1) * h_.blockSize();
   }
   void releaseBlock(int b);
-  void rewriteFile();
+  void rewriteFile(const std::vector<std::string>& records);
   void writePrimaryIndex();
+  // The key bytes of the first record of block b.
+  std::string firstKey(int b) const;
   std::filesystem::path siblingPath(const char* upperExt) const;
   void openBlobFile() const;
 
@@ -130,17 +239,13 @@ class ParadoxStore final : public RowStore {
   std::size_t keyLength_ = 0;
   std::vector<Block> blocks_;  // by block number; 0 unused
   BlockChain chain_;           // the blocks in chain order with their counts
-  // The block of each row id: made on the first lookup by id (a scan needs
-  // none), then kept up to date by the writes.
-  mutable std::unordered_map<std::uint64_t, int> blockOfId_;
-  mutable bool idsMapped_ = false;
-  void noteBlockOf(std::uint64_t id, int b) {
-    if (idsMapped_) blockOfId_[id] = b;
-  }
-  void forgetIds() {
-    blockOfId_.clear();
-    idsMapped_ = false;
-  }
+  mutable BlockCache cache_;
+  // The block of the ids handed out last (rowId, inserts): a hint that a
+  // lookup by id checks before it walks the chain.
+  static constexpr std::size_t kIdHints = 256;
+  mutable std::array<std::pair<std::uint64_t, int>, kIdHints> idHints_{};
+  void noteBlockOf(std::uint64_t id, int b) const { idHints_[id % kIdHints] = {id, b}; }
+  void forgetIds() { idHints_.fill({0, 0}); }
   mutable BlockChain::Place located_;  // the block of the last row looked up
   std::uint64_t nextId_ = 1;
   int fileBlocks_ = 0;

@@ -128,10 +128,10 @@ std::size_t ParadoxStore::update(std::size_t row, const std::vector<Value>& valu
 
 // Puts a record with its row id at row position pos; returns the position (unchanged).
 std::size_t ParadoxStore::place(std::size_t pos, const std::string& rec, std::uint64_t id) {
+  // Puts the record at slot, before the block's count is raised.
   auto put = [&](int b, int slot) {
     std::memcpy(recordIn(b, slot), rec.data(), rec.size());
-    auto& ids = block(b).ids;
-    ids.insert(ids.begin() + slot, id);
+    block(b).insertId(slot, id);
     noteBlockOf(id, b);
   };
   std::size_t n = rowCount();
@@ -141,8 +141,8 @@ std::size_t ParadoxStore::place(std::size_t pos, const std::string& rec, std::ui
     nb.inChain = true;
     nb.prev = lastBlock_;
     nb.next = 0;
-    nb.count = 1;
     put(b, 0);
+    nb.count = 1;
     writeBlock(b);  // the new block first; linking it publishes it
     if (lastBlock_) {
       block(lastBlock_).next = b;
@@ -191,9 +191,7 @@ std::size_t ParadoxStore::place(std::size_t pos, const std::string& rec, std::ui
   int moved = full.count - half;
   std::memcpy(recordIn(nbNum, 0), recordIn(b, half), static_cast<std::size_t>(moved) * static_cast<std::size_t>(h_.recordSize));
   std::memset(recordIn(b, half), 0, static_cast<std::size_t>(moved) * static_cast<std::size_t>(h_.recordSize));
-  nb.ids.assign(full.ids.begin() + half, full.ids.end());
-  full.ids.resize(static_cast<std::size_t>(half));
-  for (std::uint64_t m : nb.ids) noteBlockOf(m, nbNum);
+  full.moveIdsTo(half, nb);
   nb.count = moved;
   nb.inChain = true;
   nb.prev = b;
@@ -225,13 +223,11 @@ int ParadoxStore::allocateBlock() {
   }
   blocks_.resize(static_cast<std::size_t>(b) + 1);
   block(b) = Block{};
-  block(b).data.assign(static_cast<std::size_t>(h_.blockSize()), 0);
+  // The new block lives in the cache until it is written.
+  cache_.forget(b);
+  cache_.take(b, [this](int fresh, unsigned char* bytes) { writeBlockBytes(fresh, bytes); });
+  cache_.markFresh(b, true);
   return b;
-}
-
-void ParadoxStore::setBlockHeader(int b) {
-  const Block& blk = block(b);
-  encodeBlockHead(block(b).data.data(), BlockHead{blk.next, blk.prev, blk.count}, h_.recordSize);
 }
 
 void ParadoxStore::writeAt(off_t offset, const void* data, std::size_t n) {
@@ -247,23 +243,34 @@ void ParadoxStore::writeAt(off_t offset, const void* data, std::size_t n) {
 }
 
 void ParadoxStore::writeBlock(int b) {
-  setBlockHeader(b);
-  auto& data = block(b).data;
+  writeBlockBytes(b, blockData(b));
+  cache_.markFresh(b, false);
+}
+
+// Writes the bytes of block b with its head as the store knows it.
+void ParadoxStore::writeBlockBytes(int b, unsigned char* data) {
+  const Block& blk = block(b);
+  encodeBlockHead(data, BlockHead{blk.next, blk.prev, blk.count}, h_.recordSize);
+  const auto size = static_cast<std::size_t>(h_.blockSize());
   if (h_.encryption) {
     // A protected table is enciphered block by block: the whole block is written.
-    std::vector<unsigned char> out(data.size());
-    px_encrypt_db_block(data.data(), out.data(), h_.encryption, static_cast<unsigned long>(out.size()),
+    std::vector<unsigned char> out(size);
+    px_encrypt_db_block(data, out.data(), h_.encryption, static_cast<unsigned long>(size),
                         static_cast<unsigned long>(b));
     writeAt(blockOffset(b), out.data(), out.size());
     return;
   }
-  writeAt(blockOffset(b), data.data(), data.size());
+  writeAt(blockOffset(b), data, size);
 }
 
+// The head alone: the block's records need not be read for it.
 void ParadoxStore::writeBlockHeader(int b) {
   if (h_.encryption) return writeBlock(b);
-  setBlockHeader(b);
-  writeAt(blockOffset(b), block(b).data.data(), kBlockHeaderSize);
+  const Block& blk = block(b);
+  unsigned char head[kBlockHeaderSize];
+  encodeBlockHead(head, BlockHead{blk.next, blk.prev, blk.count}, h_.recordSize);
+  if (unsigned char* cached = cache_.find(b)) std::memcpy(cached, head, kBlockHeaderSize);
+  writeAt(blockOffset(b), head, kBlockHeaderSize);
 }
 
 void ParadoxStore::writeRecord(int b, int slot) {
@@ -301,8 +308,7 @@ void ParadoxStore::remove(std::size_t row) {
   Block& blk = block(b);
   std::memmove(recordIn(b, s), recordIn(b, s + 1),
                static_cast<std::size_t>(blk.count - s - 1) * static_cast<std::size_t>(h_.recordSize));
-  if (idsMapped_) blockOfId_.erase(blk.ids[static_cast<std::size_t>(s)]);
-  blk.ids.erase(blk.ids.begin() + s);
+  blk.eraseId(s);
   setCount(b, blk.count - 1);
   std::memset(recordIn(b, blk.count), 0, static_cast<std::size_t>(h_.recordSize));
   if (keyLength_ > 0) indexDirty_ = true;
@@ -335,9 +341,12 @@ void ParadoxStore::releaseBlock(int b) {
   located_ = {};
   writeCounters();  // the chain no longer reaches b
   int last = fileBlocks_;
+  cache_.forget(b);
   if (last != b) {
     if (!block(last).inChain) return;  // a free block of another writer stays where it is
-    block(b) = block(last);
+    blockData(last);
+    cache_.renumber(last, b);
+    block(b) = std::move(block(last));
     Block& moved = block(b);
     if (moved.prev)
       block(moved.prev).next = b;
@@ -351,7 +360,6 @@ void ParadoxStore::releaseBlock(int b) {
     if (moved.prev) writeBlockHeader(moved.prev);
     if (moved.next) writeBlockHeader(moved.next);
     chain_.renumber(last, b);
-    for (std::uint64_t id : moved.ids) noteBlockOf(id, b);
   }
   --fileBlocks_;
   blocks_.resize(static_cast<std::size_t>(fileBlocks_) + 1);
@@ -366,7 +374,9 @@ void ParadoxStore::empty() {
   chain_.clear();
   forgetIds();
   located_ = {};
-  blocks_.assign(1, Block{});
+  blocks_.clear();
+  blocks_.resize(1);
+  cache_.reset(static_cast<std::size_t>(h_.blockSize()));
   fileBlocks_ = firstBlock_ = lastBlock_ = 0;
   writeCounters();
   if (::ftruncate(fd_, h_.headerSize) != 0) throw EngineError(EngineErrorCode::Io, name_, std::strerror(errno));

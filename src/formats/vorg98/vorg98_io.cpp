@@ -1258,6 +1258,82 @@ void Writer::zalesneni(TElement& z, TElement& etaz) {
   }
 }
 
+// ---------------------------------------------------------------- replacing
+
+// The tables below each table, parents before their children.
+constexpr std::pair<DataTable, DataTable> kRowsBelow[] = {
+    {DataTable::DILEC, DataTable::ODDELENI},  {DataTable::POROST, DataTable::DILEC},
+    {DataTable::POR_POZN, DataTable::POROST}, {DataTable::PREKRYV, DataTable::POROST},
+    {DataTable::ZvlSt, DataTable::POROST},    {DataTable::BEZLESI, DataTable::POROST},
+    {DataTable::JINE_POZ, DataTable::POROST}, {DataTable::OST_POZ, DataTable::POROST},
+    {DataTable::PS, DataTable::POROST},       {DataTable::PS_POZN, DataTable::PS},
+    {DataTable::ETAZ, DataTable::PS},         {DataTable::DREVINA, DataTable::ETAZ},
+    {DataTable::NAVRH, DataTable::ETAZ},      {DataTable::POSKOZ, DataTable::DREVINA},
+};
+
+// Deletes the rows of the range key; answers their IDs (for the rows below).
+std::vector<std::int64_t> removeRows(db::Table& t, const std::vector<db::Value>& key) {
+  std::vector<std::int64_t> ids;
+  t.setRange(key, key);
+  db::Field* id = t.findField("ID");
+  while (!t.isEmpty()) {
+    t.first();
+    if (id) ids.push_back(id->asInteger());
+    t.remove();
+  }
+  t.cancelRange();
+  return ids;
+}
+
+// A compartment written again replaces the rows it has in the destination:
+// its ODDELENI row goes first, so that a run killed meanwhile leaves no half
+// compartment to read, then the rows below it, table by table through VAZBA.
+// Other compartments stay as they are.
+void removeCompartment(TOvr98& m, std::int64_t number) {
+  db::Table& lhc = m.table(DataTable::LHC);
+  db::Table& odd = m.table(DataTable::ODDELENI);
+  if (!odd.active() || !lhc.active() || lhc.isEmpty()) return;
+  if (lhc.state() != db::DataSetState::Browse) lhc.post();
+  const std::int64_t unit = lhc.fieldByName("ID").asInteger();
+  if (odd.state() != db::DataSetState::Browse) odd.post();
+  // Most compartments are new: one look (the cursor stays when none) before
+  // any link is undone.
+  if (!odd.findKey({unit, number})) return;
+  auto tableOf = [&](DataTable t) -> db::Table& { return t == DataTable::NAVRH ? m.navrh(NavrhView::Vse) : m.table(t); };
+  // The rows are found by key with the master links undone meanwhile.
+  std::vector<std::pair<db::Table*, db::Table*>> links;
+  auto relink = [&] {
+    for (auto it = links.rbegin(); it != links.rend(); ++it) it->first->setMasterSource(it->second, "ID");
+    links.clear();
+  };
+  try {
+    links.emplace_back(&odd, odd.masterSource());
+    odd.setMasterSource(nullptr, "");
+    for (auto [child, parent] : kRowsBelow) {
+      db::Table& t = tableOf(child);
+      if (!t.active()) continue;
+      if (t.state() != db::DataSetState::Browse) t.post();
+      links.emplace_back(&t, t.masterSource());
+      t.setMasterSource(nullptr, "");
+    }
+    std::map<DataTable, std::vector<std::int64_t>> ids;
+    ids[DataTable::ODDELENI] = removeRows(odd, {unit, number});
+    for (auto [child, parent] : kRowsBelow) {
+      db::Table& t = tableOf(child);
+      if (!t.active()) continue;
+      auto& mine = ids[child];
+      for (std::int64_t v : ids[parent]) {
+        auto removed = removeRows(t, {v});
+        mine.insert(mine.end(), removed.begin(), removed.end());
+      }
+    }
+  } catch (...) {
+    relink();
+    throw;
+  }
+  relink();
+}
+
 }  // namespace
 
 const std::vector<std::string>& UnboundProperties() { return bindings().missing(); }
@@ -1300,6 +1376,7 @@ void UlozOddeleni(fr::TOddeleni& compartment, TOvr98& module, bool suppressColou
   const std::string number = std::to_string(compartment.GetODD());
   ui().setStatus("V UlozOddeleni_DB98 " + number);
   module.ensureProcHs();
+  removeCompartment(module, compartment.GetODD());
   Run run(module, suppressColours);
   Writer(run).compartment(compartment);
   ui().setStatus("Koncim UlozOddeleni_DB98 " + number);
