@@ -12,6 +12,7 @@
 #include <functional>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "formats/db/table.h"
 #include "formats/vorg98/ovr98.h"
 #include "formats/vorg98/vorg98_io.h"
+#include "platform/console_port.h"
 #include "platform/home.h"
 #include "platform/ini_file.h"
 #include "platform/scripted_port.h"
@@ -198,7 +200,11 @@ long peakRssOfChild(const std::function<void()>& fn) {
 // 2 000 compartments, each in a process of its own.
 void BM_PeakMemory(benchmark::State& state) {
   Workspace w;
-  lestra::platform::ScriptedPort port;
+  // A port that keeps nothing: a recording port would hold every status line
+  // of the run and grow with the unit.
+  std::istringstream none;
+  std::ostream discard(nullptr);
+  lestra::platform::ConsolePort port(none, discard, discard, false, false);
   lestra::platform::ScopedUi scoped(port);
   const fs::path small = w.root / "small" / "data";
   const fs::path large = w.root / "large" / "data";
