@@ -27,6 +27,10 @@
 #include "vorg98_home_test.h"
 #include "vorg98_standin_classes.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace lestra::formats::vorg97 {
 namespace {
 
@@ -184,6 +188,85 @@ TEST_F(Vorg97IoTest, SaveThenLoadGivesTheSameTree) {
   EXPECT_EQ(noted, stands);
   for (const char* f : {"JINE_POZ.DB", "OST_POZ.DB"})
     for (const Row& r : rowsOf(dest, f)) EXPECT_EQ(compartments.count(r.at("VAZBA")), 1u) << f;
+}
+
+// Rows of each table below each compartment (by ODD), following VAZBA down;
+// other land hangs on the compartment.
+std::map<std::string, std::map<std::string, std::size_t>> rowsPerCompartment(const fs::path& dir) {
+  auto id = [](const std::string& s) { return s.substr(0, s.find_first_of(".,")); };
+  std::map<std::string, std::map<std::string, std::string>> owner;  // table → ID → ODD
+  for (const Row& r : rowsOf(dir, "ODDELENI.DB")) owner["ODDELENI.DB"][id(r.at("ID"))] = r.at("ODD");
+  std::map<std::string, std::map<std::string, std::size_t>> out;
+  for (const auto& layout : dataTables()) {
+    if (layout.parentFile.empty() || layout.file == "ODDELENI.DB") continue;
+    for (const Row& r : rowsOf(dir, layout.file)) {
+      auto it = owner[layout.parentFile].find(id(r.at("VAZBA")));
+      const std::string odd = it == owner[layout.parentFile].end() ? "?" : it->second;
+      ++out[odd][layout.file];
+      if (r.count("ID")) owner[layout.file][id(r.at("ID"))] = odd;
+    }
+  }
+  return out;
+}
+
+// Killed while writing, the destination holds every compartment it had
+// finished complete, no ID twice nor above its counter, and takes more rows.
+TEST_F(Vorg97IoTest, KilledWriterLeavesFinishedCompartmentsWhole) {
+  const fs::path source = unit(4, 21, "s");
+  const fs::path reference = root.path() / "r" / "data";
+  createDataDirectory(reference);
+  copyUnit(source, reference);
+  const auto expected = rowsPerCompartment(reference);
+  const fs::path dest = root.path() / "k" / "data";
+  createDataDirectory(dest);
+  const int finished = 2;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    pointAt("DataNacist", source);
+    pointAt("DATA", dest);
+    TOvr from(OvrOptions{Role::Source, false});
+    TOvr to(OvrOptions{Role::Destination, false});
+    forest::TLHC header;
+    NactiLHC(header, from);
+    UlozLHC(header, to);
+    from.table(DataTable::ODDELENI).first();
+    while (std::unique_ptr<forest::TOddeleni> c{NactiOddeleni(from)}) {
+      UlozOddeleni(*c, to);
+      const int odd = c->GetODD();
+      if (write(fds[1], &odd, sizeof odd) != static_cast<ssize_t>(sizeof odd)) _exit(2);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  int odd = 0, got = 0;
+  while (got < finished && read(fds[0], &odd, sizeof odd) == static_cast<ssize_t>(sizeof odd)) ++got;
+  usleep(10 * 1000);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(fds[0]);
+  ASSERT_EQ(got, finished);
+  const auto rows = rowsPerCompartment(dest);
+  for (int k = 1; k <= finished; ++k) EXPECT_EQ(rows.at(std::to_string(k)), expected.at(std::to_string(k))) << k;
+  std::map<std::string, double> counters;
+  for (const Row& r : rowsOf(dest, "ID.DB")) counters[r.at("TABULKA")] = std::stod(r.at("ID"));
+  for (const auto& layout : dataTables()) {
+    if (layout.counterName.empty()) continue;
+    std::set<std::string> seen;
+    for (const Row& r : rowsOf(dest, layout.file)) {
+      EXPECT_TRUE(seen.insert(r.at("ID")).second) << layout.file << " ID " << r.at("ID");
+      EXPECT_LE(std::stod(r.at("ID")), counters[layout.counterName.substr(0, 8)]) << layout.file;
+    }
+  }
+  pointAt("DATA", dest);
+  TOvr again(OvrOptions{Role::Destination, false});
+  again.table(DataTable::LHC).first();
+  again.novyRadek(DataTable::ODDELENI);
+  EXPECT_GT(again.table(DataTable::ODDELENI).fieldByName("ID").asInteger(), 0);
 }
 
 class Vorg97EdgeTest : public Vorg97IoTest {
