@@ -4,7 +4,7 @@
 # layers, each allowed to use those before it: platform, framework, forest; the
 # table layer (formats/db) uses the platform layer only; a stored form
 # (formats/<form>) uses the table layer, the forest model and those above it, not
-# another form; app uses every form; cli and gui use everything but each other.
+# another form (but vorg97 builds on vorg98); app uses every form; cli and gui use everything but each other.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<dir> -P CheckLayers.cmake")
 endif()
@@ -41,6 +41,9 @@ function(allowed unit used out)
     endif()
   elseif(unit MATCHES "^form:")
     if(used MATCHES "^(platform|framework|forest|db)$")
+      set(ok TRUE)
+    elseif(unit STREQUAL "form:vorg97" AND used STREQUAL "form:vorg98")
+      # the older Vorg layout is read by the Vorg 98 module and reader
       set(ok TRUE)
     endif()
   elseif(unit STREQUAL "app")

@@ -1,5 +1,6 @@
 // make_unit DIR [--compartments N] [--seed S] [--variant base|narodni-park|ceske-svycarsko]
-// Writes a synthetic Vorg 98 unit into DIR (a new directory; "PHS" is made
+//               [--layout vorg98|vorg97]
+// Writes a synthetic Vorg 98 (or Vorg 97) unit into DIR (a new directory; "PHS" is made
 // beside it) and prints the rows written per table.
 #include <cstdlib>
 #include <exception>
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   std::string dir;
   auto usage = [] {
     std::cerr << "usage: make_unit DIR [--compartments N] [--seed S] "
-                 "[--variant base|narodni-park|ceske-svycarsko]\n";
+                 "[--variant base|narodni-park|ceske-svycarsko] [--layout vorg98|vorg97]\n";
     return 2;
   };
   for (int i = 1; i < argc; ++i) {
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
       else if (a == "--seed" && hasValue) o.seed = std::stoull(argv[++i]);
       else if (a == "--variant" && hasValue) {
         if (!syn::parseVariant(argv[++i], o.variant)) return usage();
+      } else if (a == "--layout" && hasValue) {
+        if (!syn::parseLayout(argv[++i], o.layout)) return usage();
       } else if (!a.empty() && a[0] != '-' && dir.empty()) dir = a;
       else return usage();
     } catch (const std::exception&) {

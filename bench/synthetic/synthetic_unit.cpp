@@ -12,6 +12,8 @@
 #include "forest/growth/site_class.h"
 #include "forest/growth/species_groups.h"
 #include "formats/db/table.h"
+#include "formats/vorg97/ovr.h"
+#include "formats/vorg97/vorg97_layout.h"
 #include "formats/vorg98/ovr98.h"
 #include "platform/ini_file.h"
 
@@ -55,10 +57,13 @@ int colour(Rng& r) {
   return x <= 10 ? 0 : x <= 17 ? 1 : x <= 19 ? 2 : 5;
 }
 
-// One table being filled: rows are appended and posted one by one.
+// One table being filled: rows are appended and posted one by one. A sink of
+// the older layout leaves out the columns its table lacks and converts values
+// between text and number columns.
 class Sink {
  public:
-  Sink(const fs::path& dir, const std::string& file) : table_(dir.string(), file) {
+  Sink(const fs::path& dir, const std::string& file, bool older = false)
+      : table_(dir.string(), file), older_(older) {
     table_.setExclusive(true);
     table_.open();
   }
@@ -67,7 +72,13 @@ class Sink {
   void set(std::string_view column, const db::Value& v) {
     if (db::isNull(v)) return;
     if (auto s = std::get_if<std::string>(&v); s && s->empty()) return;  // empty text is stored as null
-    table_.fieldByName(column).setValue(v);
+    if (!older_) return table_.fieldByName(column).setValue(v);
+    db::Field* f = table_.findField(column);
+    if (f == nullptr) return;
+    const bool text = f->type() == db::FieldType::String;
+    if (auto s = std::get_if<std::string>(&v); s && !text) return f->setAsString(*s);
+    if (auto i = std::get_if<std::int64_t>(&v); i && text) return f->setAsString(std::to_string(*i));
+    f->setValue(v);
   }
   void set(std::string_view column, int v) { set(column, db::Value{std::int64_t{v}}); }
   void set(std::string_view column, double v) { set(column, db::Value{v}); }
@@ -91,6 +102,7 @@ class Sink {
 
  private:
   db::Table table_;
+  bool older_;
   std::size_t rows_ = 0;
 };
 
@@ -166,9 +178,11 @@ class Generator {
 
  private:
   void open() {
-    for (const auto& layout : v98::dataTables())
-      if (layout.file != "ID.DB") sinks_[layout.file] = std::make_unique<Sink>(dir_, layout.file);
+    for (const auto& layout : older() ? formats::vorg97::dataTables() : v98::dataTables())
+      if (layout.file != "ID.DB" && layout.file != "KLIC.DB")
+        sinks_[layout.file] = std::make_unique<Sink>(dir_, layout.file, older());
   }
+  bool older() const { return o_.layout == Layout::Vorg97; }
   Sink& t(const std::string& file) { return *sinks_.at(file); }
   int newId(const std::string& counter) { return ++ids_[counter]; }
   bool np() const { return o_.variant == v98::Variant::NationalPark; }
@@ -183,7 +197,7 @@ class Generator {
     s.set("LHC_NAZ", std::string("Lesní úsek Žďár ").append(std::to_string(o_.seed % 100)));
     s.set("LHP_OD", "1.1.2021");
     s.set("LHP_DO", "31.12.2030");
-    s.set("Puv_Dat", "VORG 98");
+    s.set("Puv_Dat", older() ? "VORG 97" : "VORG 98");
     for (const char* c : {"ETAT_TO", "ETAT_TV", "ETAT", "ETAT_TVYB"}) s.set(c, r_.range(0, 90000));
     s.set("LHP_Z_OD", "1.1.2011");
     s.set("LHP_Z_DO", "31.12.2020");
@@ -204,6 +218,7 @@ class Generator {
     Sink& s = t("ODDELENI.DB");
     s.begin();
     const int id = newId("ODDELENI");
+    odd_ = id;
     s.set("ID", id);
     s.set("VAZBA", 1);
     s.set("ODD", odd);
@@ -284,12 +299,13 @@ class Generator {
     static constexpr std::array<const char*, 4> kNotes = {
         "Porost s přirozenou obnovou buku.", "Hranice upřesněna v terénu.", "Škody zvěří na okraji.",
         "Ponechat výstavky modřínu."};
-    for (int i = 0; i < lines; ++i) {
+    for (int i = 0; i < (older() ? std::max(lines, 1) : lines); ++i) {
       Sink& n = t("POR_POZN.DB");
       n.begin();
-      n.set("ID", i);
+      n.set("ID", older() ? newId("POR_POZN") : i);
       n.set("VAZBA", id);
-      n.set("POZNAMKA", r_.pick(kNotes));
+      const std::string note = r_.pick(kNotes);
+      if (i < lines) n.set("POZNAMKA", note);
       n.set("Poznamka_br", noteColour);
       n.post();
     }
@@ -302,7 +318,7 @@ class Generator {
       p.colours(r_, {"KTG_STR_br"});
       p.post();
     }
-    for (const auto& z : statuty) {
+    for (const auto& z : older() ? std::vector<std::string>{} : statuty) {
       Sink& p = t("ZvlSt.DB");
       p.begin();
       p.set("ID", static_cast<double>(newId("ZVL_STATUT")));
@@ -314,8 +330,9 @@ class Generator {
     land(id, "BEZLESI.DB", "BZL");
     const int skupiny = r_.range(1, 4);
     for (int i = 1; i <= skupiny; ++i) ps(id, std::string(" ").append(std::to_string(i)).append(" "));
-    land(id, "JINE_POZ.DB", "JP");
-    land(id, "OST_POZ.DB", "OST");
+    // The older layout hangs other land and other areas on the compartment.
+    land(older() ? odd_ : id, "JINE_POZ.DB", "JP");
+    land(older() ? odd_ : id, "OST_POZ.DB", "OST");
   }
 
   // 0 to 2 non-forest areas, other lands or other areas of a stand.
@@ -648,7 +665,7 @@ class Generator {
     ids.open();
     for (const auto& [name, last] : ids_) {
       ids.append();
-      ids.fieldByName("TABULKA").setAsString(name.substr(0, 8));
+      ids.fieldByName("TABULKA").setAsString(name.substr(0, 8));  // "Tabulka" in the older layout
       ids.fieldByName("ID").setAsFloat(last);
       ids.post();
     }
@@ -660,6 +677,7 @@ class Generator {
   Rng r_;
   std::map<std::string, std::unique_ptr<Sink>> sinks_;
   std::map<std::string, int> ids_;
+  int odd_ = 0;  // the compartment being written
 };
 
 // Recreates a data table of dir with the variant's columns added.
@@ -689,7 +707,19 @@ bool parseVariant(const std::string& text, v98::Variant& out) {
   return true;
 }
 
+bool parseLayout(const std::string& text, Layout& out) {
+  if (text == "vorg98") out = Layout::Vorg98;
+  else if (text == "vorg97") out = Layout::Vorg97;
+  else return false;
+  return true;
+}
+
 RowCounts writeUnit(const fs::path& dir, const UnitOptions& options) {
+  if (options.layout == Layout::Vorg97) {
+    // The older layout has no variant columns.
+    formats::vorg97::createDataDirectory(dir);
+    return Generator(dir, options).run();
+  }
   v98::createDataDirectory(dir);
   if (options.variant != v98::Variant::Base) {
     addVariantColumns(dir, options.variant);

@@ -13,10 +13,17 @@
 
 namespace lestra::synthetic {
 
+// Which layout the data directory has.
+enum class Layout { Vorg98, Vorg97 };
+
 struct UnitOptions {
   int compartments = 10;
   std::uint64_t seed = 1;
   formats::vorg98::Variant variant = formats::vorg98::Variant::Base;
+  // Vorg97: the older layout with the same rows as far as its columns go, in
+  // the form the Vorg 97 writer produces (other land on the compartment, note
+  // rows numbered by the counter, one empty note row for no text).
+  Layout layout = Layout::Vorg98;
 };
 
 // Rows written, by table file ("DREVINA.DB" → 1234).
@@ -29,5 +36,7 @@ RowCounts writeUnit(const std::filesystem::path& dir, const UnitOptions& options
 
 // "base", "narodni-park", "ceske-svycarsko"; nullopt-like false when unknown.
 bool parseVariant(const std::string& text, formats::vorg98::Variant& out);
+// "vorg98", "vorg97"; false when unknown.
+bool parseLayout(const std::string& text, Layout& out);
 
 }  // namespace lestra::synthetic

@@ -274,7 +274,12 @@ const char* tableFile(DataTable t) {
 
 // ---- opening ----
 
-TOvr98::TOvr98(const Ovr98Options& options) : role_(options.role), names_(databaseNamesFor(options.role)) {
+TOvr98::TOvr98(const Ovr98Options& options) : TOvr98(options, LayoutProfile{}) {}
+
+TOvr98::TOvr98(const Ovr98Options& options, LayoutProfile profile)
+    : role_(options.role),
+      profile_(std::move(profile)),
+      names_(profile_.names.data.empty() ? databaseNamesFor(options.role) : profile_.names) {
   try {
     openSequence(options);
   } catch (const platform::OperationAborted&) {
@@ -308,9 +313,13 @@ std::string TOvr98::chooseDataPath(bool allowDialog) {
     const bool source = role_ == Role::Source;
     auto chosen = ui().chooseDirectory(
         source ? platform::DialogPurpose::SourceDataDirectory : platform::DialogPurpose::DestinationDataDirectory,
-        source ? "Vyhledej adresář dat vorgu ze kterého budeš načítat." : "Vyhledej adresář dat vorgu.", initial);
+        !profile_.dialogTitle.empty() ? profile_.dialogTitle
+        : source                      ? "Vyhledej adresář dat vorgu ze kterého budeš načítat."
+                                      : "Vyhledej adresář dat vorgu.",
+        initial);
     if (!chosen || *chosen == kNothingChosen) {
-      const std::string text = "Neúspěšné otevření souboru s údaji.";
+      const std::string text =
+          profile_.cancelText.empty() ? std::string("Neúspěšné otevření souboru s údaji.") : profile_.cancelText;
       ui().error(text);
       throw platform::OperationAborted(text);
     }
@@ -334,21 +343,25 @@ void TOvr98::openSequence(const Ovr98Options& options) {
   };
   const std::string dataDir = directoryOfLine(line);
   data_ = connect(names_.data, dataDir);
-  phs_ = connect(names_.phs, phsPathOf(dataDir));
-  switches_ = readPhsIni(phsDirectory());
+  if (profile_.phsAccess) {
+    phs_ = connect(names_.phs, phsPathOf(dataDir));
+    switches_ = readPhsIni(phsDirectory());
+  }
   forest::SetKatastr6mist9Mist(switches_.katastr);
   // Work copies of upgrades that were killed before they ended.
   platform::removeStaleWorkEntries(platform::homeDirectory(), ".upgrade-");
   if (role_ == Role::Source) {
     dataReadOnly_ = !writable(dataDirectory());
-    phsReadOnly_ = !writable(phsDirectory());
+    phsReadOnly_ = phs_ && !writable(phsDirectory());
     if (dataReadOnly_ || phsReadOnly_)
       ui().warning("Zdroj " + (dataReadOnly_ ? dataDirectory() : phsDirectory()) +
                    " je jen pro čtení: čte se tak, jak je, jeho tabulky se neupravují.");
   }
   cis_ = connect(names_.codeLists, platform::homeFile("CISELNIK").string());
 
-  {
+  if (!phs_) {
+    forest::growth::MarkForestTypesMissing();
+  } else {
     db::Table forestTypes(phs_->databaseName(), "MelDRVyhl.DB");
     if (forestTypes.exists()) {
       forestTypes.setReadOnly(true);
@@ -363,8 +376,13 @@ void TOvr98::openSequence(const Ovr98Options& options) {
   // altered, so a directory with a missing or damaged table stays as it was.
   openDataTables();
   openCodeLists();
-  openPhsTables();
+  if (phs_) openPhsTables();
   createMissingTables();
+  if (profile_.older) {
+    linkDetails();
+    if (profile_.upgrade) profile_.upgrade(*this);
+    return;
+  }
   upgradePhs();
   linkDetails();
   upgradeDataTables();
@@ -398,7 +416,7 @@ void TOvr98::createMissingTables() {
   const std::pair<const char*, const char*> orgUr[] = {
       {"ORGUR1.DB", "Zapiš čiselník správ( lesních závodů )."}, {"ORGUR2.DB", "Zapiš čiselník revírů"}};
   for (auto [file, caption] : orgUr) {
-    if (codeList(file) || phsReadOnly_) continue;
+    if (!phs_ || codeList(file) || phsReadOnly_) continue;
     noteSourceChange(file, "vytváří se prázdná tabulka");
     createFromLayout(phsDirectory(), *findLayout(file), true);
     auto t = std::make_unique<db::Table>(phs_->databaseName(), file);
@@ -408,6 +426,11 @@ void TOvr98::createMissingTables() {
     ui().message(caption);
   }
   if (!tables_.count(DataTable::ZvlSt)) {
+    if (!layoutOf(DataTable::ZvlSt)) {
+      // A layout without the table: a handle that stays closed.
+      tables_[DataTable::ZvlSt] = std::make_unique<db::Table>(data_->databaseName(), tableFile(DataTable::ZvlSt));
+      return;
+    }
     auto tb = std::make_unique<db::Table>(data_->databaseName(), tableFile(DataTable::ZvlSt));
     tables_[DataTable::ZvlSt] = std::move(tb);
     if (dataReadOnly_) return;
@@ -467,7 +490,7 @@ void TOvr98::upgradePhs() {
 void TOvr98::openDataTables() {
   for (DataTable t : kAllTables) {
     auto tb = std::make_unique<db::Table>(data_->databaseName(), tableFile(t));
-    if (t == DataTable::ZvlSt && !tb->exists()) continue;  // created later
+    if (t == DataTable::ZvlSt && (!tb->exists() || !layoutOf(t))) continue;  // created later
     tb->setReadOnly(dataReadOnly_);
     tb->open();
     tables_[t] = std::move(tb);
@@ -503,7 +526,7 @@ bool TOvr98::createZvlSt() {
 
 void TOvr98::linkDetails() {
   for (DataTable t : kAllTables) {
-    const TableLayout* layout = findLayout(tableFile(t));
+    const TableLayout* layout = layoutOf(t);
     if (!layout || layout->parentFile.empty()) continue;
     auto parent = dataTableOf(layout->parentFile);
     if (parent) table(t).setMasterSource(&table(*parent), "ID");
@@ -780,7 +803,7 @@ void TOvr98::upgradeColours() {
 }
 
 bool TOvr98::ensureProcHs() {
-  if (!lacks(DataTable::ETAZ, "PROC_HS")) return true;
+  if (profile_.older || !lacks(DataTable::ETAZ, "PROC_HS")) return true;
   db::Table& etaz = table(DataTable::ETAZ);
   std::int64_t id = etaz.isEmpty() ? 0 : etaz.fieldByName("ID").asInteger();
   if (!upgradeTable(DataTable::ETAZ, addColumns({{{"PROC_HS", "INTEGER"}}}))) {
@@ -793,8 +816,25 @@ bool TOvr98::ensureProcHs() {
   return true;
 }
 
+const TableLayout* TOvr98::layoutOf(DataTable t) const {
+  if (!profile_.dataTables) return findLayout(tableFile(t));
+  for (const auto& l : *profile_.dataTables)
+    if (sameName(l.file, tableFile(t))) return &l;
+  return nullptr;
+}
+
+bool TOvr98::addColumnsOnCopy(DataTable t, const std::vector<std::pair<std::string, std::string>>& columns) {
+  Plan plan = [columns](db::Table& copy) {
+    std::vector<Step> out;
+    for (const auto& [name, type] : columns)
+      if (!copy.findField(name)) out.push_back({false, "ADD " + name + " " + type});
+    return out;
+  };
+  return upgradeTable(t, plan);
+}
+
 bool TOvr98::ensureLho() {
-  if (!lacks(DataTable::LHC, "LHO")) return true;
+  if (profile_.older || !lacks(DataTable::LHC, "LHO")) return true;
   return upgradeTable(DataTable::LHC, addColumns({{{"LHO", "CHAR(1)"}}}));
 }
 
@@ -831,7 +871,7 @@ std::int64_t TOvr98::drawId(db::Table& target, const std::string& counterName) {
 void TOvr98::novyRadek(DataTable t) {
   if (t == DataTable::NAVRH) return novyNavrh(NavrhView::Vse);
   db::Table& tb = table(t);
-  const TableLayout* layout = findLayout(tableFile(t));
+  const TableLayout* layout = layoutOf(t);
   postPending(tb);
   tb.insert();
   if (t == DataTable::LHC) return;  // its ID comes from the unit
@@ -865,7 +905,7 @@ void TOvr98::novyNavrh(NavrhView v) {
 
 bool TOvr98::najdiRadek(DataTable t, std::int64_t vazba, const std::string& oznaceni, std::int64_t rId) {
   db::Table& tb = table(t);
-  const TableLayout* layout = findLayout(tableFile(t));
+  const TableLayout* layout = layoutOf(t);
   if (!tb.active() || !layout) return false;
   const std::string designation = upper(layout->keyOrder.size() > 2 || t == DataTable::POSKOZ
                                             ? layout->keyOrder[1]
@@ -931,12 +971,16 @@ bool TOvr98::VyprazdniZdroj(bool ask) {
     }
   }
   for (DataTable t : kAllTables) {
-    if (t == DataTable::ID) continue;
+    if (t == DataTable::ID || !layoutOf(t)) continue;
     db::Table tb(data_->databaseName(), tableFile(t));
     if (tb.exists()) tb.emptyTable();
   }
   for (db::Table* h : reopen) openLinked(*h);
   etazForProposals_ = 0;
+  if (profile_.older) {
+    if (profile_.upgrade) profile_.upgrade(*this);
+    return true;
+  }
   upgradeDataTables();
   return true;
 }
@@ -997,16 +1041,15 @@ void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::st
 
 namespace {
 
-bool isDataTable(const std::string& file) {
-  return std::any_of(dataTables().begin(), dataTables().end(),
-                     [&](const TableLayout& l) { return sameName(l.file, file); });
+bool isDataTable(const std::vector<TableLayout>& tables, const std::string& file) {
+  return std::any_of(tables.begin(), tables.end(), [&](const TableLayout& l) { return sameName(l.file, file); });
 }
 
 // Whether every table of dir is an empty template table: what a run that
 // stopped half-way leaves behind (no tables at all counts too).
-bool onlyEmptyTemplateTables(const fs::path& dir) {
+bool onlyEmptyTemplateTables(const fs::path& dir, const std::vector<TableLayout>& tables) {
   for (const auto& e : platform::listFiles(dir, "*.DB")) {
-    if (e.isDirectory || !isDataTable(e.name)) return false;
+    if (e.isDirectory || !isDataTable(tables, e.name)) return false;
     try {
       db::Table t(dir.string(), e.name);
       t.setReadOnly(true);
@@ -1047,7 +1090,9 @@ void completePhsDirectory(const fs::path& phs) {
 
 }  // namespace
 
-void createDataDirectory(const fs::path& dirIn) {
+void createDataDirectory(const fs::path& dir) { createDataDirectory(dir, dataTables()); }
+
+void createDataDirectory(const fs::path& dirIn, const std::vector<TableLayout>& tables) {
   const fs::path dir = platform::resolveOrSame(platform::absolutePath(dirIn));
   if (!dir.has_relative_path())
     throw std::runtime_error("Adresář " + dir.string() + " nemůže být adresářem dat: adresář PHS leží vedle něj.");
@@ -1055,10 +1100,10 @@ void createDataDirectory(const fs::path& dirIn) {
   const bool exists = fs::exists(dir, ec);
   if (exists && !fs::is_directory(dir, ec)) throw std::runtime_error("Nelze vytvořit adresář " + dir.string());
   std::vector<const TableLayout*> missing;
-  for (const auto& layout : dataTables())
+  for (const auto& layout : tables)
     if (!exists || !platform::findInDirectory(dir, layout.file)) missing.push_back(&layout);
   // A directory with some of the empty template tables is completed.
-  if (exists && (missing.empty() || !onlyEmptyTemplateTables(dir)))
+  if (exists && (missing.empty() || !onlyEmptyTemplateTables(dir, tables)))
     throw std::runtime_error("Adresář " + dir.string() + " už obsahuje tabulky.");
   // PHS first: when it cannot be made, no data directory is left behind.
   completePhsDirectory(phsPathOf(dir.string()));

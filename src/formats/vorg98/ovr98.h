@@ -60,6 +60,24 @@ const char* tableFile(DataTable t);
 // The table-layer type of a layout column.
 db::FieldType fieldTypeOf(ColumnType t);
 
+class TOvr98;
+
+// What an older layout of the same data changes in the module (the Vorg 97
+// module, formats/vorg97, fills it in). The defaults are Vorg 98's.
+struct LayoutProfile {
+  const std::vector<TableLayout>* dataTables = nullptr;  // nullptr: dataTables()
+  DatabaseNames names;                                   // empty: databaseNamesFor(role)
+  std::string dialogTitle;                               // empty: the Vorg 98 titles
+  std::string cancelText;                                // empty: the Vorg 98 text
+  bool phsAccess = true;  // false: the management-set tables stay closed
+  // The older layout: no colour columns and none of the Vorg 98 upgrades;
+  // other land and other areas hang on the compartment; a stand's note is
+  // stored one row per line with one empty row for no text.
+  bool older = false;
+  // The older layout's own upgrades, run once the tables are open and linked.
+  std::function<void(TOvr98&)> upgrade;
+};
+
 struct Ovr98Options {
   Role role = Role::Destination;
   bool allowDialog = true;  // false: the stored directory is used as it is
@@ -80,11 +98,16 @@ class TOvr98 {
   // The opening sequence. Raises platform::OperationAborted after telling the
   // user (cancelled dialog, a table that cannot be opened); nothing stays open.
   explicit TOvr98(const Ovr98Options& options);
+  // The same on another layout of the data.
+  TOvr98(const Ovr98Options& options, LayoutProfile profile);
   ~TOvr98();
   TOvr98(const TOvr98&) = delete;
   TOvr98& operator=(const TOvr98&) = delete;
 
   Role role() const { return role_; }
+  const LayoutProfile& profile() const { return profile_; }
+  // The layout of a data table in this module; nullptr when it has none.
+  const TableLayout* layoutOf(DataTable t) const;
   db::Connection& dataConnection() { return *data_; }
   db::Connection& codeListConnection() { return *cis_; }
   db::Connection& phsConnection() { return *phs_; }
@@ -126,6 +149,15 @@ class TOvr98 {
   // properties they cannot reach once per run.
   bool firstColumnTablesUse() { return !std::exchange(columnTablesUsed_, true); }
 
+  // A source directory that cannot be written is read as it is.
+  bool dataReadOnly() const { return dataReadOnly_; }
+  // Whether an open table lacks the column.
+  bool lacksColumn(DataTable t, const std::string& column) { return lacks(t, column); }
+  // Adds the columns (name, SQL type) that the table lacks, on a copy that
+  // replaces the table only when every statement succeeded; a failure is
+  // reported and recorded in upgradeFailures().
+  bool addColumnsOnCopy(DataTable t, const std::vector<std::pair<std::string, std::string>>& columns);
+
   // Posts and closes every table, disconnects.
   void close();
 
@@ -157,6 +189,7 @@ class TOvr98 {
   void fail(const std::string& table, const std::string& text);
 
   Role role_;
+  LayoutProfile profile_;
   DatabaseNames names_;
   PhsSwitches switches_;
   std::unique_ptr<db::Connection> data_, cis_, phs_;
@@ -181,6 +214,8 @@ void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::st
 // refuses: a directory holding only some of the empty template tables is
 // completed.
 void createDataDirectory(const std::filesystem::path& dir);
+// The same for the data tables of another layout.
+void createDataDirectory(const std::filesystem::path& dir, const std::vector<TableLayout>& tables);
 // Creates the code-list tables in dir from the CSV files of source
 // (one per table, "FILE.csv" with a header row of column names). Every table
 // is built in a work directory first; dir is changed only when all are

@@ -164,22 +164,25 @@ void setIfPresent(db::Table& t, const char* column, const std::string& value) {
 
 // Posts the row filled by set; a row the table refuses is dropped and
 // reported with its key, and the writing goes on.
+// With fatal, the refusal is raised instead (the table is then left as it was).
 void postRow(db::Table& t, const std::string& file, const std::string& key,
-             const std::function<void()>& set) {
+             const std::function<void()>& set, bool fatal = false) {
   t.append();
   try {
     set();
     t.post();
   } catch (const std::exception& e) {
     t.cancel();
+    if (fatal) throw std::runtime_error(key + ": " + e.what());
     platform::ui().error(file + ": " + key + ": " + e.what());
   }
 }
 
-void writeOrgUr(const fs::path& dir, const char* file, TOrgUrMN* set) {
+// asIs: an empty description is written empty rather than as "-".
+void writeOrgUr(const fs::path& dir, const char* file, TOrgUrMN* set, bool asIs = false) {
   replaceTable(dir, file, true, [&](db::Table& t) {
     for (TOrgUr* o : members<TOrgUr>(set)) {
-      const std::string popis = framework::RemoveSpaces(o->Popis).empty() ? "-" : o->Popis;
+      const std::string popis = !asIs && framework::RemoveSpaces(o->Popis).empty() ? "-" : o->Popis;
       postRow(t, file, "KOD " + o->Kod, [&] {
         t.fieldByName("KOD").setAsString(trimmed(o->Kod));
         t.fieldByName("POPIS").setAsString(popis);
@@ -188,9 +191,9 @@ void writeOrgUr(const fs::path& dir, const char* file, TOrgUrMN* set) {
   });
 }
 
-void writeOlh(const fs::path& dir, TCiselNemor& holder) {
+void writeOlh(const fs::path& dir, TCiselNemor& holder, bool asItIs = false) {
   bool extend = false;
-  {
+  if (!asItIs) {
     db::Table t(dir.string(), "OLH.DB");
     t.setReadOnly(true);
     t.open();
@@ -283,6 +286,10 @@ void NactiTabulkyPhs(const PhsTables& tables, const fs::path& phs, TCiselNemor& 
 }
 
 std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holder) {
+  return ZapisTabulkyPhs(dir, holder, PhsWriteRules{});
+}
+
+std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holder, const PhsWriteRules& rules) {
   std::vector<std::string> failed;
   auto write = [&](const std::string& file, const std::function<void()>& action) {
     try {
@@ -301,12 +308,13 @@ std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holde
           t.fieldByName("OBMYTI").setAsInteger(hs->OBMYTI);
           t.fieldByName("OBN_DOBA").setAsInteger(hs->OBN_DOBA);
           t.fieldByName("POD_MEL_DR").setAsInteger(hs->MZD);
-        });
+        }, rules.older);
     });
   });
-  write("ORGUR1.DB", [&] { writeOrgUr(dir, "ORGUR1.DB", holder.OrgUrMN(1)); });
-  write("ORGUR2.DB", [&] { writeOrgUr(dir, "ORGUR2.DB", holder.OrgUrMN(2)); });
-  if (TOrgUrMN* level3 = holder.OrgUrMN(3); level3 != nullptr && level3->Count() > 0)
+  if (rules.older && !failed.empty()) return failed;
+  write("ORGUR1.DB", [&] { writeOrgUr(dir, "ORGUR1.DB", holder.OrgUrMN(1), rules.older); });
+  write("ORGUR2.DB", [&] { writeOrgUr(dir, "ORGUR2.DB", holder.OrgUrMN(2), rules.older); });
+  if (TOrgUrMN* level3 = holder.OrgUrMN(3); !rules.older && level3 != nullptr && level3->Count() > 0)
     write("ORGUR3.DB", [&] { writeOrgUr(dir, "ORGUR3.DB", level3); });
   // Cadastres are not read from these tables: a holder without any leaves the
   // destination's cadastres as they are rather than emptying them.
@@ -314,15 +322,15 @@ std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holde
     write("KATASTRY.DB", [&] {
       replaceTable(dir, "KATASTRY.DB", true, [&](db::Table& t) {
         for (TKodPopis* k : members<TKodPopis>(katastry)) {
-          if (trimmed(k->Kod).empty()) continue;
+          if (trimmed(k->Kod).empty() && !rules.older) continue;
           postRow(t, "KATASTRY.DB", "KOD " + k->Kod, [&] {
-            t.fieldByName("KOD").setAsString(trimmed(k->Kod));
+            if (!trimmed(k->Kod).empty()) t.fieldByName("KOD").setAsString(trimmed(k->Kod));
             t.fieldByName("POPIS").setAsString(k->Popis);
           });
         }
       });
     });
-  write("OLH.DB", [&] { writeOlh(dir, holder); });
+  write("OLH.DB", [&] { writeOlh(dir, holder, rules.older); });
   write("MAJETKY.DB", [&] {
     replaceTable(dir, "MAJETKY.DB", false, [&](db::Table& t) {
       std::set<std::int64_t> listed;

@@ -38,4 +38,15 @@ std::string LesniTypyMelDrev(std::string_view lt);
 std::vector<std::string> ZapisTabulkyPhs(const std::filesystem::path& dir,
                                          forest::TCiselNemor& holder);
 
+// The rules of the older Vorg 97 management-set tables: a TAB_HS.DB row the
+// table refuses ends the write (TAB_HS.DB stays as it was, nothing else is
+// written); ORGUR1.DB and ORGUR2.DB get descriptions as they are and ORGUR3.DB
+// is not written; KATASTRY.DB gets every cadastre, also one without a code;
+// OLH.DB is written into the columns it has, never extended.
+struct PhsWriteRules {
+  bool older = false;
+};
+std::vector<std::string> ZapisTabulkyPhs(const std::filesystem::path& dir, forest::TCiselNemor& holder,
+                                         const PhsWriteRules& rules);
+
 }  // namespace lestra::formats::vorg98

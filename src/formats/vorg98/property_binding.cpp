@@ -70,7 +70,9 @@ void BoundProperty::setText(fw::TElement& e, std::string_view text) const {
 std::int64_t BoundProperty::integer(fw::TElement& e) const {
   fw::TElement* h = info_ ? holder(e) : nullptr;
   if (h == nullptr || !info_->hasGetter) return 0;
-  if (info_->kind == fw::TypeKind::tkInteger) return info_->get.ordinal(*h);
+  // An enumeration (a flag) answers its ordinal, not the digits of its name.
+  if (info_->kind == fw::TypeKind::tkInteger || info_->kind == fw::TypeKind::tkEnumeration)
+    return info_->get.ordinal(*h);
   if (info_->kind == fw::TypeKind::tkInt64) return info_->get.int64(*h);
   if (info_->value == fw::ValueClass::Float) return std::llround(info_->get.floating(*h));
   return fw::LeadingInteger(fw::PropertyText(*h, *info_));

@@ -1,5 +1,6 @@
 #include "formats/vorg98/vorg98_io.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -231,7 +232,9 @@ class Run {
   std::array<Fields, kMappingCount> fields_;
 };
 
-void readValue(db::Field& f, const BoundColumn& c, TElement& e) {
+// older: a text property keeps an empty float column empty (the older
+// layout stores numbers in columns whose properties are texts).
+void readValue(db::Field& f, const BoundColumn& c, TElement& e, bool older = false) {
   const ColumnRule& r = *c.rule;
   const BoundProperty& p = c.property;
   switch (f.type()) {
@@ -245,6 +248,7 @@ void readValue(db::Field& f, const BoundColumn& c, TElement& e) {
     }
     case db::FieldType::Float:
     case db::FieldType::Currency:
+      if (older && f.isNull() && p.isText()) return p.setText(e, "");
       return p.setNumber(e, readFloat6(f.asFloat()));
     case db::FieldType::String: {
       std::string text = f.asString();
@@ -284,7 +288,7 @@ void Run::readRow(Mapping map, TElement& e, std::string_view skipColumn) const {
       continue;
     }
     try {
-      readValue(*field, c, e);
+      readValue(*field, c, e, m_.profile().older);
     } catch (const std::exception&) {
       if (!c.rule->guarded) throw;
       guardFailed = true;
@@ -360,6 +364,7 @@ void Run::writeRow(Mapping map, TElement& e, std::string_view skipColumn, bool w
       }
       case db::FieldType::Float:
       case db::FieldType::Currency: {
+        if (m_.profile().older && p.isText() && framework::TrimSpacesAndNuls(p.text(e)).empty()) continue;
         double v = p.number(e);
         if (norm == Norm::Round2) v = round2Even(v);
         if (norm == Norm::Round2Away) v = round2Away(v);
@@ -461,6 +466,9 @@ class Reader {
 
  private:
   void dilec(fr::TOddeleni& odd);
+  // The older layout keeps other land and other areas on the compartment:
+  // they go to the current stand of the first sub-compartment.
+  void landOfCompartment(fr::TOddeleni& odd);
   void porost(TElement& dil);
   void porostDetails(TElement& por);
   void zvlSt(TElement& por, const std::vector<TElement*>& beforeRows);
@@ -482,6 +490,8 @@ class Reader {
 fr::TOddeleni* Reader::compartment() {
   db::Table& odd = m_.table(DataTable::ODDELENI);
   if (odd.isEmpty() || odd.eof()) return nullptr;
+  const bool older = m_.profile().older;
+  if (older) ui().setStatus("V NactiOddeleni_db ");
   auto* compartment = new fr::TOddeleni();
   readIdentity(odd, *compartment);
   const std::string text = odd.fieldByName("ODD").asString();
@@ -489,6 +499,7 @@ fr::TOddeleni* Reader::compartment() {
   compartment->SetName("ODD " + text);
   run_.readRow(Mapping::ODDELENI, *compartment);
   extra().puvodni.setText(*compartment, text);
+  if (older) ui().setStatus("Za NactiPolozkyOddeleni_db " + text);
   db::Table& dil = m_.table(DataTable::DILEC);
   for (dil.first(); !dil.eof(); dil.next()) dilec(*compartment);
 
@@ -519,10 +530,24 @@ fr::TOddeleni* Reader::compartment() {
           groups->SetAktualniPrvek(groups->GetElement(0));
     }
   }
+  if (older) landOfCompartment(*compartment);
   dil.first();
   m_.table(DataTable::POROST).first();
   odd.next();
   return compartment;
+}
+
+void Reader::landOfCompartment(fr::TOddeleni& odd) {
+  fr::TLesniMnozina* dily = odd.DilecMN();
+  TElement* dil = dily && dily->GetPocetPrvku() > 0 ? dily->GetElement(0) : nullptr;
+  fr::TLesniMnozina* stands = dil ? childSet(dil, "PorostMN") : nullptr;
+  TElement* por = stands && stands->GetPocetPrvku() > 0 ? stands->GetElement(0) : nullptr;
+  if (por == nullptr) return;
+  land(*por, Mapping::JINE_POZ, DataTable::JINE_POZ, "JinyPozemekMN", "jiného pozemku");
+  ui().setStatus("Za jinypozemek " + designation(por));
+  ui().setStatus("Pred ostatni ");
+  land(*por, Mapping::OST_POZ, DataTable::OST_POZ, "OstatniMN", "ostatní plochy");
+  ui().setStatus("Za Ostatni " + designation(por));
 }
 
 void Reader::dilec(fr::TOddeleni& odd) {
@@ -540,6 +565,7 @@ void Reader::dilec(fr::TOddeleni& odd) {
   db::Table& t = m_.table(DataTable::DILEC);
   readIdentity(t, *e);
   run_.readRow(Mapping::DILEC, *e, "DIL");
+  if (m_.profile().older) ui().setStatus("Za NactiPolozkyDilce_db " + designation(e));
   db::Table& por = m_.table(DataTable::POROST);
   for (por.first(); !por.eof(); por.next()) porost(*e);
 }
@@ -552,7 +578,8 @@ void Reader::porost(TElement& dil) {
   db::Table& t = m_.table(DataTable::POROST);
   if (memberNamed(set, key)) {
     delete e;
-    ui().message(designation(&dil) + key + " vyskytuje se duplicitní označení porostu." + vazbaId(t));
+    ui().message(designation(&dil) + key + " vyskytuje se duplicitní označení porostu." +
+                 (m_.profile().older ? std::string() : vazbaId(t)));
     return;
   }
   addMember(set, e, key);
@@ -569,9 +596,11 @@ void Reader::porost(TElement& dil) {
   }
   porostDetails(*e);
   zvlSt(*e, before);
+  if (m_.profile().older) ui().setStatus("Za NactiPolozkyPorostu_db " + designation(e));
   land(*e, Mapping::BEZLESI, DataTable::BEZLESI, "BezlesiMN", "bezlesí");
   db::Table& ps = m_.table(DataTable::PS);
   for (ps.first(); !ps.eof(); ps.next()) skupina(*e);
+  if (m_.profile().older) return;  // other land is the compartment's
   land(*e, Mapping::JINE_POZ, DataTable::JINE_POZ, "JinyPozemekMN", "jiného pozemku");
   land(*e, Mapping::OST_POZ, DataTable::OST_POZ, "OstatniMN", "ostatní plochy");
 }
@@ -582,7 +611,10 @@ void Reader::porostDetails(TElement& por) {
   TElement* list = extra().porText.bound() ? fw::GetElementProperty(&por, "POR_TEXT") : nullptr;
   auto* lines = list ? list->As<fw::TStringListElement>() : nullptr;
   bool first = true;
-  for (notes.first(); !notes.eof(); notes.next()) {
+  notes.first();
+  const bool noText = m_.profile().older && notes.recordCount() == 1 && !notes.eof() &&
+                      framework::TrimSpacesAndNuls(notes.fieldByName("POZNAMKA").asString()).empty();
+  for (notes.first(); !noText && !notes.eof(); notes.next()) {
     if (lines) lines->SetNextValue(notes.fieldByName("POZNAMKA").asString());
     if (first) run_.readColours(Mapping::POR_POZN, por);
     first = false;
@@ -597,8 +629,11 @@ void Reader::porostDetails(TElement& por) {
       if (k == nullptr) break;
       if (memberNamed(kategorie, key)) {
         delete k;
-        ui().message(designation(&por) + key + " vyskytuje se duplicitní označení kategorie v překryvu." +
-                     vazbaId(prekryv));
+        ui().message(m_.profile().older
+                         ? designation(&por) + " KTG:\"" + key +
+                               "\" vyskytuje se duplicitní označení kategorie v překryvu."
+                         : designation(&por) + key + " vyskytuje se duplicitní označení kategorie v překryvu." +
+                               vazbaId(prekryv));
         continue;
       }
       addMember(kategorie, k, key);
@@ -831,7 +866,8 @@ void Reader::drevina(TElement& etaz, std::map<std::string, int>& occurrence) {
     run_.readRow(Mapping::DREVINA, *e, "DR_ZKR");
     e->SetName(set->PlneJmeno(name));
     // Volumes stored without bark come back with bark.
-    if (auto s = barkCorrection(t.fieldByName("STAV_ZPRAC").asString())) {
+    db::Field* stav = t.findField("STAV_ZPRAC");
+    if (auto s = stav ? barkCorrection(stav->asString()) : std::nullopt) {
       extra().drZasCel.setInteger(
           *e, readTotalWithBark(zkr, static_cast<std::int32_t>(t.fieldByName("DR_ZAS_CELK").asInteger()), *s));
       extra().drZasHa.setInteger(
@@ -862,7 +898,8 @@ void Reader::proposals(TElement& drev, const std::string& zkr, int nth, TElement
     if (findNth(tv, zkr, nth)) {
       run_.readRow(Mapping::NavrhDrevinaTV, drev);
       x.jedinaTv.setInteger(drev, tv.fieldByName("N_Plocha").asFloat() > 0.001 ? 1 : 0);
-      if (auto s = barkCorrection(tv.fieldByName("STAV_ZPRAC").asString())) {
+      db::Field* stav = tv.findField("STAV_ZPRAC");
+      if (auto s = stav ? barkCorrection(stav->asString()) : std::nullopt) {
         x.drTv.setInteger(drev, readTotalWithBark(zkr, static_cast<std::int32_t>(tv.fieldByName("N_Objem").asInteger()), *s));
         x.nObjemHaTv.setInteger(drev, readVolumeWithBark(zkr, static_cast<std::int32_t>(tv.fieldByName("N_ObjemHa").asInteger())));
       }
@@ -882,7 +919,8 @@ void Reader::proposals(TElement& drev, const std::string& zkr, int nth, TElement
       run_.readRow(Mapping::NavrhDrevinaTO, drev);
       x.drTvyb.setInteger(drev, 0);
       x.jedinaTo.setInteger(drev, to.fieldByName("N_Plocha").asFloat() > 0.001 ? 1 : 0);
-      if (auto s = barkCorrection(to.fieldByName("STAV_ZPRAC").asString()))
+      db::Field* stav = to.findField("STAV_ZPRAC");
+      if (auto s = stav ? barkCorrection(stav->asString()) : std::nullopt)
         x.drTo.setInteger(drev, readTotalWithBark(zkr, static_cast<std::int32_t>(to.fieldByName("N_Objem").asInteger()), *s));
       if (run_.colours()) {
         const std::string how = framework::TrimSpacesAndNuls(x.zpZadTo.text(drev));
@@ -899,7 +937,9 @@ void Reader::proposals(TElement& drev, const std::string& zkr, int nth, TElement
         }
       }
     } else {
-      if (!to.isEmpty()) ui().message(designation(&drev) + " chybí v TO dřevina. Zruš TO a navrhni jej znovu.");
+      if (!to.isEmpty())
+        ui().message(designation(&drev) + (m_.profile().older ? " chybí v TO dřevina . Zruš TO a navrhni jej znovu."
+                                                              : " chybí v TO dřevina. Zruš TO a navrhni jej znovu."));
       x.drTo.setInteger(drev, 0);
       x.zpZadTo.setText(drev, "");
       x.toStav.setText(drev, "");
@@ -1005,7 +1045,18 @@ void Writer::porost(TElement& por) {
 
   // Note lines: their IDs are the line numbers.
   TElement* list = extra().porText.bound() ? fw::GetElementProperty(&por, "POR_TEXT") : nullptr;
-  if (auto* lines = list ? list->As<fw::TStringListElement>() : nullptr) {
+  if (m_.profile().older) {
+    // One row per line with its ID from the counter; one empty row for no text.
+    auto* lines = list ? list->As<fw::TStringListElement>() : nullptr;
+    const int count = lines ? lines->Count() : 0;
+    db::Table& n = m_.table(DataTable::POR_POZN);
+    for (int i = 0; i < std::max(count, 1); ++i) {
+      m_.novyRadek(DataTable::POR_POZN);
+      const std::string line = i < count ? lines->EntryValueAt(i) : std::string();
+      if (!line.empty()) n.fieldByName("POZNAMKA").setAsString(line);
+      post(n);
+    }
+  } else if (auto* lines = list ? list->As<fw::TStringListElement>() : nullptr) {
     db::Table& n = m_.table(DataTable::POR_POZN);
     for (int i = 0; i < lines->Count(); ++i) {
       n.insert();
@@ -1115,7 +1166,8 @@ void Writer::drevina(TElement& drev, TElement& etaz) {
   fr::ObjemySKurou stored;
   const Extra& x = extra();
   const std::string zkr = x.drZkr.text(drev);
-  const bool barkFree = gUkladatOdkorneno;
+  // The bark-free form needs the correction column.
+  const bool barkFree = gUkladatOdkorneno && m_.table(DataTable::DREVINA).findField("STAV_ZPRAC");
   db::Table& t = m_.table(DataTable::DREVINA);
   m_.novyRadek(DataTable::DREVINA);
   storeIdentity(t, drev);

@@ -190,6 +190,11 @@ std::vector<TableLayout> makePhsTables() {
 
 }  // namespace
 
+TableLayout makeTableLayout(std::string file, std::string_view columns, std::string_view key, std::string counter,
+                            std::string parent) {
+  return table(std::move(file), columns, key, std::move(counter), std::move(parent));
+}
+
 std::vector<ColumnDef> parseColumns(std::string_view text) {
   std::vector<ColumnDef> cols;
   while (!text.empty()) {

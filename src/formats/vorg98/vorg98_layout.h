@@ -47,6 +47,10 @@ std::vector<ColumnDef> storedColumns(const TableLayout& layout);
 // Columns that a variant adds to a data table.
 std::vector<ColumnDef> variantColumns(std::string_view file, Variant variant);
 
+// A layout from its column text (parseColumns) and its key ("VAZBA;ODD;ID").
+TableLayout makeTableLayout(std::string file, std::string_view columns, std::string_view key,
+                            std::string counter = {}, std::string parent = {});
+
 // Parses "NAME:type[size],…" where type is I, S, F, D or A (A40: 40 characters).
 std::vector<ColumnDef> parseColumns(std::string_view text);
 
