@@ -3,22 +3,27 @@
 // felling percentage, the soil-improving species and the management set.
 // Every computation works on the stored volumes (with bark) while it runs.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forest/ciselnemor.h"
+#include "forest/ciselnik.h"
 #include "forest/drevina.h"
 #include "forest/etaz.h"
 #include "forest/growth/felling.h"
 #include "forest/growth/management_set.h"
 #include "forest/growth/soil_improving.h"
 #include "forest/growth/species_groups.h"
+#include "forest/growth/stock_checks.h"
 #include "forest/growth/storey_recompute.h"
 #include "forest/growth/yield_model.h"
 #include "forest/objemy_bez_kury.h"
 #include "forest/porost.h"
 #include "forest/porostni_skupina.h"
 #include "forest/storey_helpers.h"
+#include "forest/vlastnosti.h"
 #include "forest/zalesneni.h"
+#include "framework/name_compare.h"
 #include "framework/property.h"
 #include "framework/text_helpers.h"
 #include "platform/ui_port.h"
@@ -36,6 +41,71 @@ struct HodnotyEtaze {
 
 bool PodleZastoupeni(TZpZadZas z) { return z == TZpZadZas::dleZast || z == TZpZadZas::dleZastVolne; }
 
+// The colours of a row the recomputation reads, taken in one pass over its
+// status set (the first status of each name counts, as in a lookup by name).
+struct BarvyRadku {
+  bool sada = false;
+  std::int32_t krZak = kBarva3DLight;
+  std::int32_t kmeny = kBarva3DLight;
+  std::int32_t celkem = kBarva3DLight;
+  std::int32_t naHektar = kBarva3DLight;
+  std::int32_t zastoupeni = kBarva3DLight;
+  std::int32_t objemHaTV = kBarva3DLight;
+  std::int32_t tv = kBarva3DLight;
+  std::int32_t to = kBarva3DLight;
+};
+
+BarvyRadku NactiBarvy(TDrevina& row) {
+  BarvyRadku b;
+  TVlastnostiMN* set = row.Vlastnosti();
+  if (set == nullptr) return b;
+  b.sada = true;
+  struct Cil {
+    std::string_view jmeno;
+    std::int32_t* barva;
+    bool nalezena;
+  };
+  Cil cile[] = {{"VLAS VYCETNI_ZAKLADNA", &b.krZak, false}, {"VLAS POCET_KMENU", &b.kmeny, false},
+                {"VLAS DR_ZAS_CEL", &b.celkem, false},      {"VLAS DR_ZAS_HA", &b.naHektar, false},
+                {"VLAS ZAST", &b.zastoupeni, false},        {"VLAS N_ObjemHaTV", &b.objemHaTV, false},
+                {"VLAS DR_TV", &b.tv, false},               {"VLAS DR_TO", &b.to, false}};
+  for (TElement* member : set->Elements()) {
+    auto* status = member ? member->As<TVlastnosti>() : nullptr;
+    if (status == nullptr) continue;
+    const std::string& name = member->Name();
+    for (Cil& c : cile)
+      if (!c.nalezena && name.size() == c.jmeno.size() && framework::SameTextIgnoringCase(name, c.jmeno)) {
+        *c.barva = status->Barva();
+        c.nalezena = true;
+        break;
+      }
+  }
+  return b;
+}
+
+TZpZadZas ZpusobZadani(const TDrevina& row, const BarvyRadku& b) {
+  growth::StockColours colours;
+  colours.hasStatusSet = b.sada;
+  if (b.sada) {
+    colours.VYCETNI_ZAKLADNA = JeModra(b.krZak);
+    colours.POCET_KMENU = JeModra(b.kmeny);
+    colours.DR_ZAS_CEL = JeModra(b.celkem);
+    colours.DR_ZAS_HA = JeModra(b.naHektar);
+    colours.ZAST = JeModra(b.zastoupeni);
+  }
+  return static_cast<TZpZadZas>(growth::ZpZadZasT(colours, row.GetZPZADZAS()));
+}
+
+// The row's `DR_KOD` through the storey's code-list holder (-1 without one).
+std::int32_t KodDreviny(tciselnik* holder, TDrevina& row) {
+  if (holder == nullptr) return -1;
+  std::string code = framework::RemoveSpaces(row.GetDR_ZKR());
+  if (code.empty()) code.push_back('0');
+  const std::string value = NazevZCiselniku(holder->Table("tb_DrevCis"), "CKOD", code, true, "NKOD");
+  std::int32_t kod = 0;
+  return framework::TryParseIntegerText(orezane(value), kod) ? kod : -1;
+}
+
 HodnotyEtaze NactiHodnoty(TEtaz& etaz) {
   HodnotyEtaze h;
   TPorostniSkupina* skupina = etaz.OwnerSkupina();
@@ -51,6 +121,7 @@ HodnotyEtaze NactiHodnoty(TEtaz& etaz) {
   h.radky.reserve(static_cast<std::size_t>(n));
   s.rows.reserve(static_cast<std::size_t>(n));
   bool podilem = false, jinak = false;
+  tciselnik* holder = etaz.Ciselnik();
   for (int i = 0; i < n; ++i) {
     TDrevina* row = etaz.Drevina(i);
     if (row == nullptr) continue;
@@ -58,9 +129,10 @@ HodnotyEtaze NactiHodnoty(TEtaz& etaz) {
     r.group = growth::speciesGroup(row->UlozenaDR_ZKR());
     r.diameter = row->GetTLOUSTKA();
     r.height = row->GetVYSKA();
-    r.hmot = row->GetHMOT();
+    r.hmot = growth::HMOT(KodDreviny(holder, *row), r.diameter, r.height);
     r.zasTabHa = row->UlozenaZAS_TAB_HA();
-    const TZpZadZas zpusob = row->GetZpZadZasT();
+    const BarvyRadku barvy = NactiBarvy(*row);
+    const TZpZadZas zpusob = ZpusobZadani(*row, barvy);
     r.method = static_cast<growth::TZpZadZas>(zpusob);
     (PodleZastoupeni(zpusob) ? podilem : jinak) = true;
     r.zast = row->GetZAST();
@@ -74,17 +146,12 @@ HodnotyEtaze NactiHodnoty(TEtaz& etaz) {
     r.zpZadTVT = static_cast<growth::TZpZadTV>(row->GetZpZadTVT());
     r.drTo = row->UlozenaDR_TO();
     r.zpZadTO = row->GetZpZadTO();
-    if (row->Vlastnosti() != nullptr) {
-      r.nObjemHaTVBlue = JeModra(BarvaVlastnosti(row, "N_ObjemHaTV"));
-      r.drTvBlue = JeModra(BarvaVlastnosti(row, "DR_TV"));
-      const std::int32_t barvaTO = BarvaVlastnosti(row, "DR_TO");
-      r.drToBlue = JeModra(barvaTO);
-      r.drToRecompute = NeniModra(barvaTO);
-    } else {
-      // Without colours nothing is blue, and a colour that is not tracked
-      // permits no recomputation.
-      r.drToRecompute = false;
-    }
+    // Without colours nothing is blue, and a colour that is not tracked
+    // permits no recomputation.
+    r.nObjemHaTVBlue = barvy.sada && JeModra(barvy.objemHaTV);
+    r.drTvBlue = barvy.sada && JeModra(barvy.tv);
+    r.drToBlue = barvy.sada && JeModra(barvy.to);
+    r.drToRecompute = barvy.sada && NeniModra(barvy.to);
     h.radky.push_back(row);
     h.zpusoby.push_back(zpusob);
     s.rows.push_back(std::move(r));

@@ -556,6 +556,43 @@ TEST(ManagementSet, ErrorsAndKeys) {
 TEST_F(GrowthElementTest, ManagementSetThroughTheStorey) {
   EXPECT_EQ(etaz->GetHSdleZarvinNas(), 0);  // no holder: 0, nothing shown
   EXPECT_TRUE(port.messages().empty());
+  // A stand of category 10 whose holder's tables give set 1 for SM on 1A.
+  TPorost por;
+  por.Kategorie1MN()->SetNovyPrvekVzdy("10");
+  por.Kategorie1MN()->GetAktualniPrvek()->SetPropertyText("KATEGORIE", "10");
+  por.PorostniSkupinaMN()->SetNovyPrvekVzdy("1");
+  auto* g = por.PorostniSkupinaMN()->GetAktualniPrvek()->As<TPorostniSkupina>();
+  g->SetLT("1A");
+  auto* nemor = new TCiselNemor();
+  nemor->SetName("CiselNemor");
+  por.SetNextElement(nemor);
+  nemor->Mnozina<TLesTypPhsMN>()->SetNovyPrvek("1");
+  nemor->Mnozina<TLesTypPhsMN>()->GetAktualniPrvek()->As<TLesTypPhs>()->SlLesTyp[0] = "1A";
+  nemor->Mnozina<TDrKtgPhsMN>()->SetNovyPrvek("a");
+  auto* row = nemor->Mnozina<TDrKtgPhsMN>()->GetAktualniPrvek()->As<TDrKtgPhs>();
+  row->CisRadku = 3;
+  row->Ktg_ZvlSt = "10";
+  row->ZkrDrev = "SM";
+  nemor->Mnozina<THospSoubPhsMN>()->SetNovyPrvek("3");
+  auto* matrix = nemor->Mnozina<THospSoubPhsMN>()->GetAktualniPrvek()->As<THospSoubPhs>();
+  matrix->CisRad1 = 3;
+  matrix->SlHospSoub[0] = "1";
+  TEtaz* e = PridejEtaz(*g, "1");
+  PridejDrevinu(*e, "SM")->SetZAST(70);
+  TDrevina* ol = PridejDrevinu(*e, "OL");
+  ol->SetZAST(30);
+  EXPECT_EQ(e->GetHSdleZarvinNas(), 1);  // SM's 70 % against OL's error
+  EXPECT_TRUE(port.messages().empty());
+  // OL with the greater share: no set, the first key's error text.
+  ol->SetZAST(80);
+  const std::string error = "Pro drevinu \"OL\" a kategorii \"10\" jsem v Zarvin nenašel odpovídající řádek. ";
+  EXPECT_EQ(e->GetHSdleZarvinNas(), 0);
+  ASSERT_EQ(port.messages().size(), 1u);
+  EXPECT_EQ(port.messages()[0], e->CeleOznaceni() + " : " + error);
+  e->SetChybaHSDlePhs("ZAPIS CHYBU");
+  EXPECT_EQ(e->GetHSdleZarvinNas(), 0);
+  EXPECT_EQ(e->GetChybaHSDlePhs(), error);
+  EXPECT_EQ(port.messages().size(), 1u);
 }
 
 // ---- the bark switch ----
