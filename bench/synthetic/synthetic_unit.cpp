@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forest/growth/felling.h"
 #include "forest/growth/rounding.h"
 #include "forest/growth/site_class.h"
 #include "forest/growth/species_groups.h"
@@ -461,9 +462,14 @@ class Generator {
     s.set("ETAZ_PP", pp);
     s.set("ETAZ_PS", pp);
     static constexpr std::array<int, 4> kObmyti = {100, 110, 120, 130};
-    s.set("OBMYTI", r_.pick(kObmyti));
-    s.set("OBN_DOBA", r_.range(2, 4) * 10);
+    const int obmyti = r_.pick(kObmyti);
+    s.set("OBMYTI", obmyti);
+    const int obnDoba = r_.range(2, 4) * 10;
+    s.set("OBN_DOBA", obnDoba);
     s.set("POC_OBNOVY", r_.range(0, 3) * 10);
+    // The felling percentage as the program writes it: from age, rotation and
+    // regeneration period.
+    s.set("PROC_HS", lestra::forest::growth::PROC_HS(obnDoba, vek, obmyti));
     s.set("VEK", vek);
     s.set("ZAKM", zakm);
     s.set("Metoda_zjisteni_zasoby", r_.range(1, 4));

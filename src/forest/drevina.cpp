@@ -110,17 +110,10 @@ bool TDrevina::GetDR_ZKRvPoradku() {
 
 // ---- site class ----
 
-void TDrevina::SetBON_A(std::int32_t v) {
-  // A relative class (1 to 9) is converted by the site-class tables of the
-  // growth computations; until they take it over it is kept as written.
-  bonA_ = v;
-}
-
 std::string TDrevina::GetBON_A_XML() const { return bonA_ == 0 ? std::string() : std::to_string(bonA_); }
 
 void TDrevina::SetBON_A_XML(const std::string& v) { SetBON_A(celeCisloZTextu(v)); }
 
-void TDrevina::SetBON_R_XML(const std::string& v) { bonR_ = celeCisloZTextu(v); }
 
 // ---- volumes ----
 
@@ -237,14 +230,6 @@ void TDrevina::SetZpZadTVT(TZpZadTV v) { zpZadTv_ = std::to_string(static_cast<s
 std::int32_t TDrevina::GetPrumerTloustTV() const {
   if (drZasCel_ == 0 || drTv_ == 0) return 0;
   return zaokrouhli((0.7 + 0.3 * drTv_ / drZasCel_) * tloustka_);
-}
-
-std::int32_t TDrevina::GetDR_CBP() {
-  if (drCbp_ > 999) {
-    platform::ui().message(std::string("Ve dřevině ").append(CeleOznaceni()).append(" příliš velký CBP."));
-    return 999;
-  }
-  return drCbp_;
 }
 
 // ---- damage ----
@@ -378,8 +363,11 @@ LESTRA_PROPERTIES(TDrevina) {
   c.Field<&T::vyska_>("VYSKA");
   c.Computed<&T::GetBON_A, &T::SetBON_A>("BON_A", Saving::Saved);
   c.Computed<&T::GetBON_A_XML, &T::SetBON_A_XML>("BON_A_XML", Saving::NotSaved);
-  c.Computed<&T::UlozenaBON_R, &T::SetBON_R>("BON_R", Saving::Saved);
-  c.Command<&T::SetBON_R_XML>("BON_R_XML");
+  c.Computed<&T::GetBON_R, &T::SetBON_R>("BON_R", Saving::Saved);
+  c.Computed<&T::GetBON_R_XML, &T::SetBON_R_XML>("BON_R_XML", Saving::NotSaved);
+  c.Computed<&T::GetBON_RVyhl, &T::SetBON_RVyhl>("BON_RVyhl", Saving::NotSaved);
+  c.Computed<&T::GetBON_AVypoctena>("BON_AVypoctena");
+  c.Computed<&T::GetVyskaAVekVPoradku>("VyskaAVekVPoradku");
   c.Computed<&T::GetZAS_TAB_HA, &T::SetZAS_TAB_HA>("ZAS_TAB_HA", Saving::Saved);
   c.Computed<&T::GetZAS_TAB_HA, &T::SetZAS_TAB_HA>("DR_ZAS_TAB", Saving::Saved);
   c.Computed<&T::GetDR_ZAS_HA, &T::SetDR_ZAS_HA>("DR_ZAS_HA", Saving::Saved);
@@ -397,6 +385,12 @@ LESTRA_PROPERTIES(TDrevina) {
                                                                Saving::NotSaved);
   c.Field<&T::pocetKmenu_>("POCET_KMENU");
   c.Field<&T::vycetniZakladna_>("VYCETNI_ZAKLADNA");
+  c.Computed<&T::GetPOCET_KMENUVypocteny>("POCET_KMENUVypocteny");
+  c.Computed<&T::GetVYCETNI_ZAKLADNATabul>("VYCETNI_ZAKLADNATabul");
+  c.Computed<&T::GetVypoctenaTabulkovaZasoba>("VypoctenaTabulkovaZasoba");
+  c.Computed<&T::GetHMOT>("HMOT");
+  c.Computed<&T::GetHMOT_vratTab>("HMOT_vratTab");
+  c.Computed<&T::GetHMOT_XML>("HMOT_XML");
   c.Computed<&T::GetGEN_KLAS, &T::SetGEN_KLAS>("GEN_KLAS", Saving::Saved);
   c.Computed<&T::GetGEN_KLAS_nazev>("GEN_KLAS_nazev");
   c.Field<&T::vybStr_>("VYB_STR");
@@ -416,7 +410,7 @@ LESTRA_PROPERTIES(TDrevina) {
                                                                    Saving::NotSaved);
   c.Field<&T::pocJehl_>("POC_JEHL");
   c.Field<&T::zpZadZas_>("ZPZADZAS");
-  c.Command<&T::SetZpZadZasT>("ZpZadZasT");
+  c.Computed<&T::GetZpZadZasT, &T::SetZpZadZasT>("ZpZadZasT", Saving::NotSaved);
   c.Field<&T::drStavZprac_>("DR_STAV_ZPRAC");
   c.Field<&T::tvStavZprac_>("TV_STAV_ZPRAC");
   c.Field<&T::toStavZprac_>("TO_STAV_ZPRAC");
@@ -428,6 +422,12 @@ LESTRA_PROPERTIES(TDrevina) {
   c.Field<&T::zpZadTo_>("ZpZadTO");
   c.Computed<&T::GetZpZadTVT, &T::SetZpZadTVT>("ZpZadTVT", Saving::Saved);
   c.Computed<&T::GetPrumerTloustTV>("PrumerTloustTV");
+  c.Computed<&T::GetSpocteneN_ProcentoTV>("SpocteneN_ProcentoTV");
+  c.Computed<&T::GetSpocteneN_ObjemHaTV>("SpocteneN_ObjemHaTV");
+  c.Computed<&T::GetSpocteneDR_TV>("SpocteneDR_TV");
+  c.Computed<&T::GetKontrolniN_ObjemHaTV>("KontrolniN_ObjemHaTV");
+  c.Computed<&T::GetSpocteneDR_TO>("SpocteneDR_TO");
+  c.Computed<&T::GetPrumerTloustTVzeSpoctenehoProcentaTV>("PrumerTloustTVzeSpoctenehoProcentaTV");
   c.Field<&T::drTvyb_>("DR_TVYB");
   c.Field<&T::zdrRep_>("ZDR_REP");
   c.Field<&T::hk_>("HK");
@@ -446,6 +446,18 @@ LESTRA_PROPERTIES(TDrevina) {
   c.Computed<&T::GetRedukovanaPlochaDrevT0>("RedukovanaPlochaDrevT0");
   c.Computed<&T::GetZastoupenizRedukPl>("ZastoupenizRedukPl");
   c.Computed<&T::GetDR_ZAS_CELzeZASTaZAKM>("DR_ZAS_CELzeZASTaZAKM");
+  c.Computed<&T::GetVypoctenaDR_ZAS_HAzTabulek>("VypoctenaDR_ZAS_HAzTabulek");
+  c.Computed<&T::GetKontrolniDR_ZAS_HA>("KontrolniDR_ZAS_HA");
+  c.Computed<&T::GetVypoctenaDR_ZAS_CELzTabulek>("VypoctenaDR_ZAS_CELzTabulek");
+  c.Computed<&T::GetKontrolniDR_ZAS_CEL>("KontrolniDR_ZAS_CEL");
+  c.Computed<&T::GetBeznyPrirTab>("BeznyPrirTab");
+  c.Computed<&T::GetCPPTab>("CPPTab");
+  c.Computed<&T::GetPMPTab>("PMPTab");
+  c.Computed<&T::GetBeznyPrirSkut>("BeznyPrirSkut");
+  c.Computed<&T::GetCPPSkut>("CPPSkut");
+  c.Computed<&T::GetPMPSkut>("PMPSkut");
+  c.Computed<&T::GetCPPSkut>("DR_CPP");
+  c.Computed<&T::GetPMPSkut>("DR_PMP");
   c.Computed<&T::GetDR_CBP, &T::SetDR_CBP>("DR_CBP", Saving::Saved);
   c.Computed<&T::GetMamodrouBarvuVZasobach>("MamodrouBarvuVZasobach");
   c.Computed<&T::GetMamodrouBarvuVProbirkach>("MamodrouBarvuVProbirkach");

@@ -56,7 +56,28 @@ class TDrevina : public TLesniPrvek {
   void SetBON_A_XML(const std::string& v);
   std::int32_t UlozenaBON_R() const { return bonR_; }
   void SetBON_R(std::int32_t v) { bonR_ = v; }
+  // The stored relative class, or the class of the relative-class table for
+  // the storey's age and `BON_A` while none is stored (0 for KR and others).
+  std::int32_t GetBON_R();
+  std::string GetBON_R_XML();
   void SetBON_R_XML(const std::string& v);
+  // The relative class derived from `BON_A`; writing stores the `BON_A` of a
+  // relative class.
+  std::int32_t GetBON_RVyhl();
+  void SetBON_RVyhl(std::int32_t v);
+  // The absolute class whose growth curve passes nearest to height and age.
+  std::int32_t GetBON_AVypoctena();
+  bool GetVyskaAVekVPoradku();
+
+  // The yield model of the row (diameter, height, species group).
+  std::int32_t GetPOCET_KMENUVypocteny();
+  double GetVYCETNI_ZAKLADNATabul();
+  std::int32_t GetVypoctenaTabulkovaZasoba();
+  double GetHMOT();
+  double GetHMOT_vratTab();
+  std::string GetHMOT_XML();
+  // ZAS_TAB_HA := VypoctenaTabulkovaZasoba.
+  void ObnovTabulkovouZasobu();
 
   // Bark-aware volumes.
   std::int32_t GetZAS_TAB_HA() const;
@@ -124,7 +145,8 @@ class TDrevina : public TLesniPrvek {
   void SetVi(double v) { vi_ = v; }
   std::int32_t UlozenyDR_CBP() const { return drCbp_; }
   void SetDR_CBP(std::int32_t v) { drCbp_ = v; }
-  // The stored increment, capped at 999 (reported).
+  // The stored increment, or `BeznyPrirSkut` while it is below 1; capped at
+  // 999 (reported).
   std::int32_t GetDR_CBP();
   std::int32_t GetMETODA_ZJISTENI_PRIRUSTU() const { return metodaPrirustu_; }
   void SetMETODA_ZJISTENI_PRIRUSTU(std::int32_t v) { metodaPrirustu_ = v; }
@@ -136,6 +158,10 @@ class TDrevina : public TLesniPrvek {
   void SetPOC_JEHL(std::int32_t v) { pocJehl_ = v; }
   const std::string& GetZPZADZAS() const { return zpZadZas_; }
   void SetZPZADZAS(const std::string& v) { zpZadZas_ = v; }
+  // How the stock was stated: the first blue of basal area, stems, total
+  // stock, stock per hectare and share while the row tracks colours, else
+  // `ZPZADZAS` read as a number.
+  TZpZadZas GetZpZadZasT();
   void SetZpZadZasT(TZpZadZas v);
   const std::string& GetDR_STAV_ZPRAC() const { return drStavZprac_; }
   void SetDR_STAV_ZPRAC(const std::string& v) { drStavZprac_ = v; }
@@ -165,6 +191,26 @@ class TDrevina : public TLesniPrvek {
   void SetJedinaProTV_P(bool v) { jedinaProTvP_ = v; }
 
   std::int32_t GetPrumerTloustTV() const;
+  std::int32_t GetPrumerTloustTVzeSpoctenehoProcentaTV();
+
+  // Thinning and felling from the tables.
+  std::int32_t GetSpocteneN_ProcentoTV();
+  std::int32_t GetSpocteneN_ObjemHaTV();
+  std::int32_t GetSpocteneDR_TV();
+  std::int32_t GetKontrolniN_ObjemHaTV();
+  std::int32_t GetSpocteneDR_TO();
+  // Stocks from the tables and the check values of the stated stock.
+  std::int32_t GetVypoctenaDR_ZAS_HAzTabulek();
+  std::int32_t GetVypoctenaDR_ZAS_CELzTabulek();
+  std::int32_t GetKontrolniDR_ZAS_HA();
+  std::int32_t GetKontrolniDR_ZAS_CEL();
+  // Increments from the growth table of the code-list holder.
+  std::int32_t GetBeznyPrirTab();
+  std::int32_t GetCPPTab();
+  std::int32_t GetPMPTab();
+  std::int32_t GetBeznyPrirSkut();
+  std::int32_t GetCPPSkut();
+  std::int32_t GetPMPSkut();
 
   TPoskozeniMN* PoskozeniMN() { return Potomek<TPoskozeniMN>("PoskozeniMN"); }
   TPoskozeniMN* SmazanyPoskozeniMN() { return Potomek<TPoskozeniMN>("SmazanyPoskozeniMN"); }
@@ -234,6 +280,10 @@ class TDrevina : public TLesniPrvek {
   bool jedinaProToP_ = false;
   bool jedinaProTvP_ = false;
 };
+
+// ZAS_TAB_HA := VypoctenaTabulkovaZasoba for every species row in the subtree
+// of root (root included).
+void ObnovTabulkoveZasoby(framework::TElement* root);
 
 }  // namespace lestra::forest
 

@@ -98,13 +98,6 @@ void TEtaz::SetMZDs(const std::string& v) {
 
 std::string TEtaz::GetHOSP_TV_nazev() { return nazevVCiselniku(*this, "tb_tvar", orezane(hospTv_)); }
 
-// The areas alone for now; the volume recomputations that belong to these
-// setters are added by the growth computations.
-void TEtaz::SetTO_P_VORG(double v) { toP_ = v; }
-void TEtaz::SetTV_P_VORG(double v) { tvP_ = v; }
-void TEtaz::SetTO_P_ZAL(double v) { toP_ = v; }
-void TEtaz::SetZAL_P_VORG(double v) { zalPNactena_ = v; }
-
 std::string TEtaz::GetPRO_P_XML() const { return textSTeckou(zaokrouhli2(proP_), 2); }
 void TEtaz::SetPRO_P_XML(const std::string& v) { proP_ = cisloZTextu(v); }
 std::string TEtaz::GetTV_P_XML() const { return textSTeckou(zaokrouhli2(tvP_), 2); }
@@ -462,11 +455,20 @@ LESTRA_PROPERTIES(TEtaz) {
   c.Field<&T::mZZasoby_>("M_Z_ZASOBY");
   c.Field<&T::rokZjisteniZasoby_>("Rok_zjisteni_zasoby");
   c.Computed<&T::GetM_Z_ZASOBY_nazev>("M_Z_ZASOBY_nazev");
-  c.Computed<&T::UlozeneM_TEZ_PROC, &T::SetM_TEZ_PROC>("M_TEZ_PROC", Saving::Saved);
+  c.Computed<&T::GetPROC_HS>("PROC_HS");
+  c.Computed<&T::GetProcentoTODleObmObn>("ProcentoTODleObmObn");
+  // A stored 0 differs from the unset value, which reads PROC_HS.
+  c.Integer<&T::GetM_TEZ_PROC, &T::SetM_TEZ_PROC>("M_TEZ_PROC").SavedWhenEmpty();
   c.Computed<&T::GetODVOZ_TEZ, &T::SetODVOZ_TEZ>("ODVOZ_TEZ", Saving::Saved);
   c.Computed<&T::GetMZD>("MZD");
   c.Computed<&T::GetMZDi, &T::SetMZDi>("MZDi", Saving::Saved);
   c.Computed<&T::GetMZDs, &T::SetMZDs>("MZDs", Saving::NotSaved);
+  c.Computed<&T::GetMZD_xml, &T::SetMZDs>("MZD_xml", Saving::NotSaved);
+  c.Computed<&T::GetMusiBytMZD>("MusiBytMZD");
+  c.Computed<&T::GetMusiBytDTO>("MusiBytDTO");
+  c.Computed<&T::GetMZDDleHS>("MZDDleHS");
+  c.Computed<&T::GetMZDzeZales>("MZDzeZales");
+  c.Computed<&T::GetVsechnyMZDr>("VsechnyMZDr");
   c.Field<&T::hospTv_>("HOSP_TV");
   c.Field<&T::ekolHod_>("EKOL_HOD");
   c.Field<&T::strVrs_>("STR_VRS");
@@ -475,8 +477,9 @@ LESTRA_PROPERTIES(TEtaz) {
   c.Field<&T::tvP_>("TV_P");
   c.Field<&T::toP_>("TO_P");
   c.Field<&T::tvybP_>("TVYB_P");
-  c.Computed<&T::GetTV_P>("TV_P_VORG");
-  c.Computed<&T::GetTO_P>("TO_P_VORG");
+  c.Computed<&T::GetTV_P, &T::SetTV_P_VORG>("TV_P_VORG", Saving::NotSaved);
+  c.Computed<&T::GetTO_P, &T::SetTO_P_VORG>("TO_P_VORG", Saving::NotSaved);
+  c.Command<&T::SetTO_P_ZAL>("TO_P_ZAL");
   c.Field<&T::podilToP_>("Podil_TO_P");
   c.Computed<&T::GetPRO_P_XML, &T::SetPRO_P_XML>("PRO_P_XML", Saving::NotSaved);
   c.Computed<&T::GetTV_P_XML, &T::SetTV_P_XML>("TV_P_XML", Saving::NotSaved);
@@ -511,10 +514,10 @@ LESTRA_PROPERTIES(TEtaz) {
   c.Computed<&T::GetZAL_DRUH_xml, &T::SetZAL_DRUH_xml>("ZAL_DRUH_xml", Saving::NotSaved);
   c.Computed<&T::GetZAL_DRUH_nazev>("ZAL_DRUH_nazev");
   c.Computed<&T::GetZAL_DRUH_Sumav>("ZAL_DRUH_Sumav");
-  c.Computed<&T::GetZAL_P>("ZAL_P");
+  c.Computed<&T::GetZAL_P, &T::SetZAL_P>("ZAL_P", Saving::NotSaved);
   c.Computed<&T::GetZAL_P>("ZAL_P_ETAZ");
-  c.Computed<&T::GetZAL_P_VORG>("ZAL_P_VORG");
-  c.Computed<&T::GetZAL_P_xml>("ZAL_P_xml");
+  c.Computed<&T::GetZAL_P_VORG, &T::SetZAL_P_VORG>("ZAL_P_VORG", Saving::NotSaved);
+  c.Computed<&T::GetZAL_P_xml, &T::SetZAL_P_xml>("ZAL_P_xml", Saving::NotSaved);
   c.Computed<&T::CeleOznaceni>("CeleOznaceni");
   c.Computed<&T::GetZastoupeniDrevin>("ZastoupeniDrevin");
   c.Computed<&T::GetZastoupeniDrevinZal>("ZastoupeniDrevinZal");
@@ -533,6 +536,7 @@ LESTRA_PROPERTIES(TEtaz) {
   c.Computed<&T::GetNejmensiTabulkovaZasoba>("NejmensiTabulkovaZasoba");
   c.Computed<&T::GetJeIndex_vxyz>("JeIndex_vxyz");
   c.Computed<&T::GetDruhVykonu>("DruhVykonu");
+  c.Computed<&T::GetHSdleZarvinNas>("HSdleZarvinNas");
   c.Field<&T::chybaHSDlePhs_>("ChybaHSDlePhs", Saving::NotSaved);
   c.Computed<&T::GetzasahDlePHS>("zasahDlePHS");
   c.Computed<&T::GetExistujeJedinaProTO_P>("ExistujeJedinaProTO_P");

@@ -69,8 +69,14 @@ class TEtaz : public TLesniPrvek {
   std::int32_t GetRok_zjisteni_zasoby() const { return rokZjisteniZasoby_; }
   void SetRok_zjisteni_zasoby(std::int32_t v) { rokZjisteniZasoby_ = v; }
   std::string GetM_Z_ZASOBY_nazev();
+  // The percentage of the stock to fell in regeneration by age, rotation and
+  // regeneration period.
+  std::int32_t GetPROC_HS() const;
+  std::int32_t GetProcentoTODleObmObn() const { return GetPROC_HS(); }
   // The stored felling percentage (-1: not set).
   std::int32_t UlozeneM_TEZ_PROC() const { return mTezProc_; }
+  // The stored felling percentage, `PROC_HS` while it is not set.
+  std::int32_t GetM_TEZ_PROC() const { return mTezProc_ == -1 ? GetPROC_HS() : mTezProc_; }
   void SetM_TEZ_PROC(std::int32_t v) { mTezProc_ = v; }
   std::string GetODVOZ_TEZ();
   void SetODVOZ_TEZ(const std::string& v) { odvozTez_ = v; }
@@ -80,6 +86,17 @@ class TEtaz : public TLesniPrvek {
   void SetMZDi(std::int32_t v) { mzd_ = v; }
   std::string GetMZDs() const;
   void SetMZDs(const std::string& v);
+  // The minimum share while the storey must state it ("0" for empty), else empty.
+  std::string GetMZD_xml();
+  bool GetMusiBytMZD();
+  bool GetMusiBytDTO();
+  // Soil-improving species from the code list `TB_Mel_Drev` (or the
+  // forest-type table) and the afforestation rows.
+  std::int32_t GetMZDDleHS();
+  std::int32_t GetMZDzeZales();
+  std::string GetVsechnyMZDr();
+  // The management set from the decision tables of the management-set holder.
+  std::int32_t GetHSdleZarvinNas();
 
   const std::string& GetHOSP_TV() const { return hospTv_; }
   void SetHOSP_TV(const std::string& v) { hospTv_ = v; }
@@ -97,8 +114,8 @@ class TEtaz : public TLesniPrvek {
   void SetTO_P(double v) { toP_ = v; }
   double GetTVYB_P() const { return tvybP_; }
   void SetTVYB_P(double v) { tvybP_ = v; }
-  // The areas as the group recomputation and the readers set them; the
-  // volume recomputations that follow them come with the growth computations.
+  // The areas with the recomputations that follow them: thinning volumes,
+  // felling volumes and the afforestation area.
   void SetTO_P_VORG(double v);
   void SetTV_P_VORG(double v);
   void SetTO_P_ZAL(double v);
@@ -156,10 +173,20 @@ class TEtaz : public TLesniPrvek {
   std::string GetZAL_DRUH_nazev();
   std::string GetZAL_DRUH_Sumav();
   double GetZAL_P();
+  // Shares the area among the afforestation rows.
+  void SetZAL_P(double v);
   double GetZAL_P_VORG();
   double ZAL_P_nactena() const { return zalPNactena_; }
   void SetZAL_P_nactena(double v) { zalPNactena_ = v; }
   std::string GetZAL_P_xml();
+  void SetZAL_P_xml(const std::string& v);
+
+  // Recomputes the stocks, stocking, shares, thinning and felling volumes of
+  // the species rows from the way each stock was stated; rows whose values
+  // were recomputed are marked edited. Nothing for a group without area.
+  void PrepocetEtaze();
+  // The thinning values of every row from the storey's thinning area.
+  void PrepocetProbirek();
 
   const std::string& GetChybaHSDlePhs() const { return chybaHSDlePhs_; }
   void SetChybaHSDlePhs(const std::string& v) { chybaHSDlePhs_ = v; }

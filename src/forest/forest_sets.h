@@ -102,6 +102,12 @@ class TZalesneniMN : public TLesniMnozina {
   // The current row.
   TZalesneni* GetZalesneni();
   double GetPlochaZalesneni();
+  // Shares the area by ZAL_DR_P; the row with the greatest share takes up the
+  // rounding difference. Changed rows are marked edited.
+  void SetPlochaZalesneni(double value);
+  // The area as the afforestation area read: by the shares when they sum
+  // below 100, as SetPlochaZalesneni when they sum to 100.
+  void RozdelPlochu(double value);
   std::int32_t GetProcentoZalesneni();
   double GetPl_Listnata();
   double GetPl_Jehlicnata();

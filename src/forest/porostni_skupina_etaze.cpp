@@ -43,11 +43,10 @@ bool Modra(TObecnyLesniPrvek* e, std::string_view property) {
   return JeModra(BarvaVlastnosti(e, property));
 }
 
-// The recomputation of one storey after a change of its areas or volumes; the
-// growth computations fill it in. Until then a storey keeps its volumes.
-void PrepocitejEtaz(TEtaz&) {}
+// The recomputation of one storey after a change of its areas or volumes.
+void PrepocitejEtaz(TEtaz& etaz) { etaz.PrepocetEtaze(); }
 // The recomputation of a storey's thinning values after TV_P changed.
-void PrepocitejProbirkyEtaze(TEtaz&) {}
+void PrepocitejProbirkyEtaze(TEtaz& etaz) { etaz.PrepocetProbirek(); }
 
 void NastavETAZ_PP(TEtaz& etaz, double value) {
   if (!framework::SameRounded(3, etaz.GetETAZ_PP(), value)) etaz.SetBylEditovan(true);

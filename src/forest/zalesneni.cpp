@@ -1,8 +1,15 @@
 #include "forest/zalesneni.h"
 
+#include <span>
+#include <vector>
+
 #include "forest/ciselnik.h"
 #include "forest/etaz.h"
+#include "forest/growth/soil_improving.h"
 #include "forest/growth/species_groups.h"
+#include "forest/growth/storey_recompute.h"
+#include "forest/objemy_bez_kury.h"
+#include "forest/porostni_skupina.h"
 #include "forest/storey_helpers.h"
 #include "framework/text_helpers.h"
 
@@ -36,6 +43,19 @@ std::string TZalesneni::GetZAL_DR_zkratka_nebo_nazev_nemecky() {
 
 TEtaz* TZalesneni::OwnerEtaz() { return VlastnikTridy<TEtaz>(); }
 
+bool TZalesneni::GetZAL_DRjeMelioracni() {
+  ObjemySKurou sKurou;
+  TEtaz* etaz = OwnerEtaz();
+  TPorostniSkupina* skupina = etaz ? etaz->OwnerSkupina() : nullptr;
+  const std::string lt = skupina ? skupina->GetLT() : std::string();
+  const std::string hlavni = etaz ? etaz->GetDrevinaSMaxZast() : std::string();
+  growth::SoilImprovingInput input;
+  input.hs = etaz ? etaz->GetHS() : 0;
+  input.lt = lt;
+  input.mainSpecies = hlavni;
+  return growth::ZAL_DRjeMelioracni(Ciselnik(), input, GetZAL_DR());
+}
+
 std::string TZalesneni::CeleOznaceni() {
   TEtaz* etaz = OwnerEtaz();
   return (etaz ? etaz->CeleOznaceni() : std::string()).append(" Zal: ").append(GetZAL_DR());
@@ -56,6 +76,7 @@ LESTRA_PROPERTIES(TZalesneni) {
   c.Computed<&T::GetJehlicnaty>("Jehlicnaty_ZAL");
   c.Computed<&T::GetZAL_DRvPoradku>("ZAL_DRvPoradku");
   c.Computed<&T::GetZAL_DR_zkratka_nebo_nazev_nemecky>("ZAL_DR_zkratka_nebo_nazev_nemecky");
+  c.Computed<&T::GetZAL_DRjeMelioracni>("ZAL_DRjeMelioracni");
   c.Computed<&T::CeleOznaceni>("CeleOznaceni");
 }
 
@@ -79,6 +100,38 @@ double TZalesneniMN::GetPlochaZalesneni() {
   for (int i = 0; i < Count(); ++i)
     if (TZalesneni* row = Zalesneni(i)) sum += row->GetZAL_P();
   return sum;
+}
+
+namespace {
+
+template <class F>
+void RozdelPlochuRadku(TZalesneniMN& set, F rozdel) {
+  std::vector<TZalesneni*> rows;
+  std::vector<growth::AfforestationRowValues> values;
+  for (int i = 0; i < set.Count(); ++i)
+    if (TZalesneni* row = set.Zalesneni(i)) {
+      rows.push_back(row);
+      values.push_back({row->GetZAL_DR_P(), row->GetZAL_P(), false});
+    }
+  rozdel(std::span<growth::AfforestationRowValues>(values));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i]->SetZAL_P(values[i].zalP);
+    if (values[i].edited) rows[i]->SetBylEditovan(true);
+  }
+}
+
+}  // namespace
+
+void TZalesneniMN::SetPlochaZalesneni(double value) {
+  RozdelPlochuRadku(*this, [value](std::span<growth::AfforestationRowValues> rows) {
+    growth::SetPlochaZalesneni(rows, value);
+  });
+}
+
+void TZalesneniMN::RozdelPlochu(double value) {
+  RozdelPlochuRadku(*this, [value](std::span<growth::AfforestationRowValues> rows) {
+    growth::DistributeAfforestationArea(rows, value);
+  });
 }
 
 std::int32_t TZalesneniMN::GetProcentoZalesneni() {
@@ -120,7 +173,8 @@ void TZalesneniMN::VyrovnejZastoupeni() {
 LESTRA_PROPERTIES(TZalesneniMN) {
   using T = TZalesneniMN;
   c.Object<TZalesneni, &T::GetZalesneni>("Zalesneni");
-  c.Floating<&T::GetPlochaZalesneni>("PlochaZalesneni");
+  // Written by hand only: a model file must not share its rows' areas anew.
+  c.Floating<&T::GetPlochaZalesneni, &T::SetPlochaZalesneni>("PlochaZalesneni").Stored(false);
   c.Integer<&T::GetProcentoZalesneni>("ProcentoZalesneni");
   c.Floating<&T::GetPl_Listnata>("Pl_Listnata");
   c.Floating<&T::GetPl_Jehlicnata>("Pl_Jehlicnata");

@@ -30,6 +30,9 @@ class TZalesneni : public TLesniPrvek {
   void SetZAL_P_st(const std::string& v);
   bool GetJehlicnaty() const { return jehlicnaty_; }
   bool GetZAL_DRvPoradku();
+  // The species counts as soil-improving for the storey's forest type and
+  // management set.
+  bool GetZAL_DRjeMelioracni();
   std::string GetZAL_DR_zkratka_nebo_nazev_nemecky();
   // The storey's designation, " Zal: " and ZAL_DR.
   std::string CeleOznaceni();

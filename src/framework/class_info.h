@@ -156,6 +156,9 @@ struct PropertyInfo {
   bool hasSetter = false;
   StoredMode stored = StoredMode::Always;
   StoredPredicate storedPredicate = nullptr;
+  // Written to model files even when zero or empty: the reading of a new
+  // element depends on other values, so a left-out entry would not restore it.
+  bool savedWhenEmpty = false;
 
   const ClassInfo* PropertyClass() const { return classType ? &classType() : nullptr; }
   // The stored specifier evaluated on an object of the class.
@@ -395,6 +398,11 @@ class PropertyDecl {
   explicit PropertyDecl(PropertyInfo& p) : p_(p) {}
   PropertyDecl& Stored(bool stored) {
     p_.stored = stored ? StoredMode::Always : StoredMode::Never;
+    return *this;
+  }
+  // Written even when zero or empty (PropertyInfo::savedWhenEmpty).
+  PropertyDecl& SavedWhenEmpty() {
+    p_.savedWhenEmpty = true;
     return *this;
   }
   // Stored when the predicate (member function, data member or lambda) is true.

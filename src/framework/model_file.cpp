@@ -350,7 +350,8 @@ const std::vector<bool>& HeldOnNewInstance(const ClassInfo& c) {
       const PropertyInfo& p = c.Property(i);
       if (!p.hasGetter || !p.hasSetter) continue;
       try {
-        held[static_cast<std::size_t>(i)] = p.IsStoredOn(*fresh) && !IsEmptyValue(p, *fresh);
+        held[static_cast<std::size_t>(i)] =
+            p.IsStoredOn(*fresh) && (p.savedWhenEmpty || !IsEmptyValue(p, *fresh));
       } catch (const std::exception&) {
       }
     }

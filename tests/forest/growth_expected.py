@@ -301,3 +301,49 @@ if __name__ == '__main__':
     a_stems = rnd(a_ha2 / yield_model('SM', 30, 28)[1])
     a_basal = rnd(basal('SM', 30, 28) * 10 / 10 * a_zast / 100)
     print(f'    // first pass A {a_ha}/{a_cel}; B ZAST {b_zast}; A ZAST {a_zast}, DR_ZAS_HA = DR_ZAS_CEL {a_ha2}, POCET_KMENU {a_stems}, VYCETNI_ZAKLADNA {a_basal}')
+
+
+# ---- storeys built of elements (growth_element_test.cpp) ----
+# Without a code-list holder DR_KOD is -1, so HMOT takes coefficient row 11.
+
+def single_row_storey(method, area=2.0, etaz_pp=2.0, zakm=10, zast=100, zas_tab=619,
+                      ha=0, cel=0, stems=0, basal_=0.0, D=30, H=28):
+    """One SM row recomputed by its method; returns ZAKM, ZAST, DR_ZAS_HA, DR_ZAS_CEL, POCET_KMENU, VYCETNI_ZAKLADNA."""
+    v1, v2, z, R = yield_model('SM', D, H)
+    bt = basal('SM', D, H)
+    hm = hmot(-1, D, H)
+    st = lambda c: 0 if hm <= 0.0001 else rnd(c / v2)
+    ba = lambda h: 0 if zas_tab <= 0 else rnd(bt * h / zas_tab)
+    if method == 'ha':
+        cel = rnd(area * ha); stems = st(cel); basal_ = ba(ha)
+    elif method == 'cel':
+        ha = rnd(cel / area); stems = st(cel); basal_ = ba(ha)
+    elif method == 'stems':
+        cel = rnd(hm * stems); ha = rnd(cel / area); basal_ = ba(ha)
+    elif method == 'basal':
+        ha = rnd(basal_ / bt * zas_tab) if bt > 0 else 0; cel = rnd(area * ha); stems = st(cel)
+    elif method == 'share':
+        ha = rnd(zakm / 10 * zast / 100 * R); cel = rnd(area * zakm / 10 * zast / 100 * R)
+        stems = st(cel); basal_ = rnd(bt * zakm / 10 * zast / 100)
+        return zakm, zast, ha, cel, stems, basal_
+    S = cel / zas_tab if zas_tab > 0 else etaz_pp * zast / 100
+    if S >= 0.003:
+        zakm = rnd(S / area * 10); zast = rnd(S / S * 100)
+    return zakm, 100, ha, cel, stems, basal_
+
+
+def print_element_cases():
+    print('// growth_element_test: method, ZAKM, ZAST, DR_ZAS_HA, DR_ZAS_CEL, POCET_KMENU, VYCETNI_ZAKLADNA')
+    for name, kw in [('ha', dict(ha=300)), ('cel', dict(cel=501)), ('stems', dict(stems=500)),
+                     ('basal', dict(basal_=24)), ('share', dict())]:
+        print(f'    {name}: {single_row_storey(name, **kw)}')
+    v1, v2, z, R = yield_model('SM', 30, 28)
+    print('// SM 30/28 in a 2 ha group, storey VEK 80 ZAKM 8, row ZAST 60 with DR_ZAS_CEL 600:')
+    print(f'    HMOT {hmot(-1, 30, 28)}, V2 {v2!r}, R {R!r}, stems {rnd(600 / v2)},'
+          f' HA {rnd(8 / 10 * 60 / 100 * R)}, CEL {rnd(2.0 * 8 / 10 * 60 / 100 * R)},'
+          f' fit {fit("SM", 80, 28)}, thinning {thinning_percentage("SM", 28, "", 8, 80, 60)},'
+          f' PROC_HS {proc_hs(30, 80, 100)}')
+
+
+if __name__ == '__main__':
+    print_element_cases()

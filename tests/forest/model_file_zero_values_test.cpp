@@ -13,8 +13,13 @@ namespace {
 
 TEST(ModelFileZeroValues, AStoreyKeepsItsZeroes) {
   TEtazMoje storey;
-  ASSERT_EQ(storey.GetPropertyText("M_TEZ_PROC"), "-1");  // a new storey's value
+  ASSERT_EQ(storey.UlozeneM_TEZ_PROC(), -1);  // a new storey's value
   storey.SetPropertyText("ETAZ", "1");
+  // Unset, the percentage reads PROC_HS (row 4, column 2: 67).
+  storey.SetPropertyText("VEK", "100");
+  storey.SetPropertyText("OBMYTI", "100");
+  storey.SetPropertyText("OBN_DOBA", "20");
+  ASSERT_EQ(storey.GetPropertyText("M_TEZ_PROC"), "67");
   storey.SetPropertyText("M_TEZ_PROC", "0");
   lestra::test::TempDir dir;
   const std::string path = (dir / "Etaz.NEM").string();

@@ -581,7 +581,8 @@ TEST_F(StoreyCodeListTest, ManagementSetNameFromTheHolderWhenLoaded) {
 
 TEST_F(StoreyTest, StoreyFieldForms) {
   TEtaz* etaz = PridejEtaz(skupina, "1");
-  EXPECT_EQ(etaz->GetPropertyText("M_TEZ_PROC"), "-1");
+  EXPECT_EQ(etaz->UlozeneM_TEZ_PROC(), -1);
+  EXPECT_EQ(etaz->GetPropertyText("M_TEZ_PROC"), "0");  // PROC_HS while unset
   EXPECT_EQ(etaz->GetMZD(), -1);
   EXPECT_EQ(etaz->GetMZDi(), 0);
   EXPECT_EQ(etaz->GetMZDs(), "");
