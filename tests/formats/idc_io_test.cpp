@@ -2,6 +2,9 @@
 // carried Vorg 98 → IDC → Vorg 98, the value rules, deleting and copying, a
 // refused statement, hostile texts.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -370,6 +373,87 @@ TEST_P(IdcTest, LcrConnectionFailureAsksAndGivesUpOnNo) {
   EXPECT_FALSE(lcr.Connect());
   ASSERT_FALSE(port.errors().empty());
   EXPECT_NE(port.errors().front().find("Databázi nelze připojit. Zkuste to znovu."), std::string::npos);
+}
+
+// Rows per compartment and table of a unit.
+using CompartmentRows = std::map<std::int64_t, std::map<std::string, std::int64_t>>;
+
+TEST_P(IdcTest, KilledWriterLeavesCommittedCompartmentsWholeAndNothingOfTheNext) {
+  synthetic::UnitOptions o;
+  o.compartments = 6;
+  o.seed = 21;
+  const fs::path source = root.path() / "s" / "data";
+  synthetic::writeUnit(source, o);
+  const UnitKey reference{1, 1};
+  auto perCompartment = [&](TFU_DTB_LES& m, const UnitKey& key) {
+    CompartmentRows out;
+    for (const std::string& t : deleteOrder()) {
+      if (t == "MAJETEK") continue;
+      const auto r = m.database().query("select ODD, count(*) from " + t + " where " + unitCondition() + " group by ODD",
+                                        unitParameters(key));
+      for (const auto& row : r.rows()) out[row[0].asInteger()][t] = row[1].asInteger();
+    }
+    return out;
+  };
+  CompartmentRows expected;
+  {
+    auto m = module();
+    vorgToIdc(source, *m, reference);
+    expected = perCompartment(*m, reference);
+  }
+  ASSERT_EQ(expected.size(), 6u);
+  const std::pair<int, int> moments[] = {{1, 0}, {3, 5}, {4, 30}};
+  std::int64_t id = 10;
+  for (auto [finished, delayMs] : moments) {
+    const UnitKey key{1, ++id};
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      platform::ScriptedPort quiet;
+      platform::setUi(&quiet);
+      TFU_DTB_LES m("LHP", sandbox->connection());
+      if (!m.Connect()) _exit(3);
+      pointAt("DataNacist", source);
+      v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, true});
+      forest::TLHC header;
+      v98::NactiLHC(header, from);
+      framework::SetPropertyValueText(&header, "LHC_KOD", "1");
+      framework::SetPropertyValueText(&header, "LHC_KOD_ID", std::to_string(key.id));
+      m.UlozLHCDoIDC(header);
+      from.table(v98::DataTable::ODDELENI).first();
+      while (std::unique_ptr<forest::TOddeleni> c{v98::NactiOddeleni(from, true)}) {
+        m.UlozOddeleniDoIDC(*c, key);
+        const int odd = c->GetODD();
+        if (write(fds[1], &odd, sizeof odd) != static_cast<ssize_t>(sizeof odd)) _exit(2);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    int odd = 0, got = 0;
+    std::vector<int> committed;
+    while (got < finished && read(fds[0], &odd, sizeof odd) == static_cast<ssize_t>(sizeof odd)) {
+      committed.push_back(odd);
+      ++got;
+    }
+    usleep(static_cast<useconds_t>(delayMs) * 1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(fds[0]);
+    ASSERT_EQ(got, finished);
+    auto m = module();
+    const CompartmentRows rows = perCompartment(*m, key);
+    for (int c : committed) {
+      ASSERT_TRUE(rows.count(c)) << "compartment " << c;
+      EXPECT_EQ(rows.at(c), expected.at(c)) << "compartment " << c;
+    }
+    // any other compartment is there whole or not at all
+    for (const auto& [c, tables] : rows) EXPECT_EQ(tables, expected.at(c)) << "compartment " << c << " after " << finished;
+    EXPECT_EQ(count(*m, "LHC", key), 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, IdcTest, ::testing::Values(SqlBackend::Sqlite, SqlBackend::Postgres),
