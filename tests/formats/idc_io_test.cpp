@@ -16,6 +16,7 @@
 #include "forest/oddeleni.h"
 #include "forest/registration.h"
 #include "formats/idc/idc_module.h"
+#include "formats/idc/dtb_vyb.h"
 #include "formats/idc/idc_schema.h"
 #include "formats/idc/lcr_module.h"
 #include "platform/file_system.h"
@@ -454,6 +455,74 @@ TEST_P(IdcTest, KilledWriterLeavesCommittedCompartmentsWholeAndNothingOfTheNext)
     for (const auto& [c, tables] : rows) EXPECT_EQ(tables, expected.at(c)) << "compartment " << c << " after " << finished;
     EXPECT_EQ(count(*m, "LHC", key), 1);
   }
+}
+
+TEST_P(IdcTest, PartCopyCommitsEvery100RowsMoveKeepsTheSourceAfterARefusalDeleteWaitsForTheAnswer) {
+  auto m = module();
+  db::SqlDatabase& d = m->database();
+  for (std::int64_t u : {1, 2}) d.execute("insert into LHC (LHC_KOD, LHC_KOD_ID) values (?, 1)", db::SqlParameters().add(u));
+  for (int i = 1; i <= 250; ++i)
+    d.execute("insert into POROST (LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR, MAJ_KOD) values (1, 1, 7, 3, 'a', ?, 1)",
+              db::SqlParameters().add(std::to_string(i)));
+  d.execute("insert into BEZLESI (LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR, BZL, BZL_ID) values (1, 1, 7, 3, 'a', '1', 5, 1)");
+  d.commit();
+  m->SeznamLHC();
+  ASSERT_TRUE(m->NastavLHC({1, 1}));
+  TFDtbVyb vyb(*m);
+  const PartList odd = vyb.Vyber(PartKind::Oddeleni);
+  ASSERT_EQ(odd.rows.size(), 1u);
+  EXPECT_TRUE(vyb.Vyber(PartKind::JinyPozemek).rows.empty());
+  EXPECT_EQ(port.messages().back(), "Nic není vybráno.");
+
+  // the target key: not numbers, then a unit that is not there, then unit 2
+  port.queueForm(std::map<std::string, std::string>{{"LHC_KOD", "x"}, {"LHC_KOD_ID", "1"}});
+  port.queueForm(std::map<std::string, std::string>{{"LHC_KOD", "9"}, {"LHC_KOD_ID", "9"}});
+  port.queueForm(std::map<std::string, std::string>{{"LHC_KOD", "2"}, {"LHC_KOD_ID", "1"}});
+  const auto target = vyb.ZadejLHC();
+  ASSERT_TRUE(target);
+  EXPECT_EQ(*target, (UnitKey{2, 1}));
+  ASSERT_GE(port.errors().size(), 2u);
+  EXPECT_EQ(port.errors()[0], "Zadání není v pořádku.");
+  EXPECT_NE(port.errors()[1].find("neexistuje"), std::string::npos);
+
+  EXPECT_TRUE(vyb.Kopiruj(PartKind::Oddeleni, odd.rows[0], *target, 3));
+  std::vector<int> porostCommits;
+  for (const auto& [t, n] : vyb.commits())
+    if (t == "POROST") porostCommits.push_back(n);
+  EXPECT_EQ(porostCommits, (std::vector<int>{100, 200, 250}));
+  EXPECT_EQ(count(*m, "POROST", {2, 1}), 250);
+  EXPECT_EQ(port.messages().back(), "Hotovo - Kopírování oddělění proběhlo.");
+  // the same stand again: the target has it
+  const std::vector<db::SqlValue> stand = {std::int64_t{7}, std::int64_t{3}, "a", "1"};
+  EXPECT_FALSE(vyb.Kopiruj(PartKind::Porost, stand, *target, 3));
+  EXPECT_EQ(port.errors().back(), "Nelze kopírovat, porost už existuje.");
+
+  // a move whose copy is refused keeps the source
+  d.execute("insert into LHC (LHC_KOD, LHC_KOD_ID) values (3, 1)");
+  d.execute("insert into PREKRYV (LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR, KATEGORIE) values (3, 1, 7, 3, 'a', '2', '10')");
+  d.execute("insert into PREKRYV (LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR, KATEGORIE) values (1, 1, 7, 3, 'a', '2', '10')");
+  d.commit();
+  EXPECT_FALSE(vyb.Presun(PartKind::Porost, {std::int64_t{7}, std::int64_t{3}, "a", "2"}, {3, 1}, 3));
+  EXPECT_EQ(count(*m, "POROST", {1, 1}), 250);
+  bool shownRefusal = false;
+  for (const auto& msg : port.messages()) shownRefusal |= msg.rfind("Nelze provést 'INSERT into PREKRYV", 0) == 0;
+  EXPECT_TRUE(shownRefusal);
+
+  // stand land only refuses non-forest land; a stand delete waits for the closing answer
+  const std::vector<db::SqlValue> bzl = {std::int64_t{7}, std::int64_t{3}, "a", "1", std::int64_t{5}, std::int64_t{1}};
+  EXPECT_FALSE(vyb.Smaz(PartKind::Bezlesi, bzl, true));
+  EXPECT_EQ(port.errors().back(), "Bezlesí není porostní půda.");
+  port.queueAnswer(platform::Answer::Yes);
+  EXPECT_TRUE(vyb.Smaz(PartKind::Porost, {std::int64_t{7}, std::int64_t{3}, "a", "3"}));
+  EXPECT_EQ(count(*m, "POROST", {1, 1}), 249);
+  port.queueAnswer(platform::Answer::No);
+  vyb.UkonciTransakci();
+  EXPECT_EQ(port.messages().back(), "Změny z poslední transakce byly opět smazány.");
+  EXPECT_EQ(count(*m, "POROST", {1, 1}), 250);
+  EXPECT_TRUE(vyb.Smaz(PartKind::Bezlesi, bzl));
+  port.queueAnswer(platform::Answer::Yes);
+  vyb.UkonciTransakci();
+  EXPECT_EQ(count(*m, "BEZLESI", {1, 1}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, IdcTest, ::testing::Values(SqlBackend::Sqlite, SqlBackend::Postgres),
