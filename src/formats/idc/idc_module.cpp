@@ -584,7 +584,10 @@ class Writer {
     r.set("POR", por_);
     return r;
   }
-  void insert(const Row& r) {
+  // Rows wait in their table's batch until the compartment is complete.
+  void insert(Row r, bool retry99 = false) { batches_[r.def->name].push_back({std::move(r), retry99}); }
+  // One row now (the owner rows, which the stands' checks must see).
+  void insertNow(const Row& r) {
     try {
       db_.execute(statement(r.def->name), paramsOf(r));
     } catch (const db::SqlError&) {
@@ -592,6 +595,49 @@ class Writer {
       throw;
     }
   }
+
+ public:
+  // The batches in table order; a refused batch is replayed row by row, where a
+  // damage of its own stage is tried as 98 and then as 99.
+  void flush() {
+    static const char* order[] = {"POROST", "PREKRYV", "PS_V_KU", "POROST_SKUP", "ETAZ", "DREVINA",
+                                  "SKODY",  "DREV_ZALES", "BEZLESI", "JINE_POZ"};
+    for (const char* table : order) {
+      auto it = batches_.find(table);
+      if (it == batches_.end() || it->second.empty()) continue;
+      const TableDef& t = idcTable(table);
+      std::vector<std::string> columns;
+      for (const ColumnDef& c : t.columns) columns.push_back(c.name);
+      std::vector<std::vector<db::SqlValue>> rows;
+      rows.reserve(it->second.size());
+      for (const Pending& p : it->second) rows.push_back(p.row.values);
+      try {
+        db_.insertRows(table, columns, rows);
+        continue;
+      } catch (const db::SqlError&) {
+      }
+      for (Pending& p : it->second) {
+        if (!p.retry99) {
+          insertNow(p.row);
+          continue;
+        }
+        try {
+          db_.execute(statement(table), paramsOf(p.row));
+        } catch (const db::SqlError&) {
+          p.row.set("POSKOZ_D", 99);
+          insertNow(p.row);
+        }
+      }
+    }
+    batches_.clear();
+  }
+
+ private:
+  struct Pending {
+    Row row;
+    bool retry99;
+  };
+  std::map<std::string, std::vector<Pending>> batches_;
   const std::string& statement(const std::string& table) {
     auto it = statements_.find(table);
     if (it == statements_.end()) it = statements_.emplace(table, insertStatement(idcTable(table), table)).first;
@@ -642,7 +688,7 @@ void Writer::majetek(TElement& por) {
     r.set("MAJ_KOD", maj);
     r.set("MAJ_DRUH", b.majDruh.integer(por));
     r.set("MAJ_NAZ", "nevyplněn");
-    insert(r);
+    insertNow(r);
   }
   owners_.insert(maj);
 }
@@ -660,7 +706,7 @@ void Writer::porost(TElement& por) {
     const std::int64_t v = b.orgLevel[i].integer(por);
     r.set(levels[i], v > 0 ? db::SqlValue(v) : db::SqlValue());
   }
-  insert(r);
+  insert(std::move(r));
   bool first = true;
   for (TElement* k : membersOf(&por, "Kategorie1MN")) {
     Row c = row("PREKRYV");
@@ -668,7 +714,7 @@ void Writer::porost(TElement& por) {
     // KATEG_URC marks the stand's own category (the first of its set).
     c.set("KATEG_URC", first ? 1 : 0);
     first = false;
-    insert(c);
+    insert(std::move(c));
   }
   for (TElement* g : membersOf(&por, "PorostniSkupinaMN")) skupina(*g);
   int n = 0;
@@ -676,14 +722,14 @@ void Writer::porost(TElement& por) {
     Row l = row("BEZLESI");
     l.fill(b["BEZLESI"], *e);
     l.set("BZL_ID", ++n);
-    insert(l);
+    insert(std::move(l));
   }
   n = 0;
   for (TElement* e : membersOf(&por, "JinyPozemekMN")) {
     Row l = row("JINE_POZ");
     l.fill(b["JINE_POZ"], *e);
     l.set("JP_ID", ++n);
-    insert(l);
+    insert(std::move(l));
   }
 }
 
@@ -694,7 +740,7 @@ void Writer::skupina(TElement& g) {
   Row ku = row("PS_V_KU");
   ku.set("PSK", psk);
   ku.set("KU_KOD", b.pskKuKod.get(g, ColType::Int));
-  insert(ku);
+  insert(std::move(ku));
   Row r = row("POROST_SKUP");
   r.set("PSK", psk);
   r.fill(b["POROST_SKUP"], g);
@@ -717,7 +763,7 @@ void Writer::skupina(TElement& g) {
       ui().message("TER_TYP " + std::to_string(v) + " není v tabulce TER_TYPY; zapisuje se prázdný.");
     }
   }
-  insert(r);
+  insert(std::move(r));
   ui().setStatus(" provedeno ");
   for (TElement* e : membersOf(&g, "EtazMN")) etaz(*e, psk);
 }
@@ -729,7 +775,7 @@ void Writer::etaz(TElement& e, const std::string& psk) {
   r.set("PSK", psk);
   r.set("ETAZ", et);
   r.fill(b["ETAZ"], e);
-  insert(r);
+  insert(std::move(r));
   std::int64_t drId = 0;
   for (TElement* d : membersOf(&e, "DrevinaMN")) {
     const std::string zkr = b.drZkr.text(*d);
@@ -739,7 +785,7 @@ void Writer::etaz(TElement& e, const std::string& psk) {
     s.set("DR_ZKR", zkr);
     s.set("DR_ID", ++drId);
     s.fill(b["DREVINA"], *d);
-    insert(s);
+    insert(std::move(s));
     std::vector<TElement*> damages = membersOf(d, "PoskozeniMN");
     std::stable_sort(damages.begin(), damages.end(),
                      [&](TElement* x, TElement* y) { return b.poskozD.integer(*x) < b.poskozD.integer(*y); });
@@ -753,17 +799,7 @@ void Writer::etaz(TElement& e, const std::string& psk) {
       const std::int64_t kind = b.poskozD.integer(*p), stage = b.poskozSt.integer(*p);
       k.set("POSKOZ_D", kind == stage ? 98 : kind);
       k.set("POSKOZ_R", std::min<std::int64_t>(b.poskozR.integer(*p), 99));
-      if (kind != stage) {
-        insert(k);
-        continue;
-      }
-      try {
-        insert(k);
-      } catch (const db::SqlError&) {
-        k.set("POSKOZ_D", 99);
-        insert(k);
-        failedAt_.clear();
-      }
+      insert(std::move(k), kind == stage);
     }
   }
   std::int64_t zalId = 0;
@@ -773,7 +809,7 @@ void Writer::etaz(TElement& e, const std::string& psk) {
     k.set("ETAZ", et);
     k.set("ZAL_ID", ++zalId);
     k.fill(b["DREV_ZALES"], *z);
-    insert(k);
+    insert(std::move(k));
   }
 }
 
@@ -785,6 +821,7 @@ void TFU_DTB_LES::UlozOddeleniDoIDC(fr::TOddeleni& compartment, const UnitKey& u
   const std::string number = std::to_string(binding().odd.integer(compartment));
   try {
     w.compartment(compartment);
+    w.flush();
     db_->commit();
   } catch (const db::SqlError& e) {
     const std::string where = w.failedAt_.empty() ? std::string() : ": " + w.failedAt_;
