@@ -18,6 +18,7 @@
 #include "formats/idc/idc_module.h"
 #include "formats/idc/dtb_vyb.h"
 #include "formats/idc/idc_schema.h"
+#include "formats/idc/lcr_module.h"
 #include "formats/vorg98/ovr98.h"
 #include "formats/vorg98/vorg98_io.h"
 #include "framework/property.h"
@@ -41,6 +42,8 @@ struct Options {
   std::string action, part, key;
   std::optional<std::int64_t> oddId;
   std::string as;
+  std::string from = idc::kIdcAlias;
+  std::optional<std::int64_t> lhcId;
 };
 
 // "12,1,a,3" as the key values of a part's list: numbers where the column is one.
@@ -220,6 +223,34 @@ int part(const Options& o) {
   return ok ? 0 : 1;
 }
 
+// A unit of IDC written into the LČR tables; refused statements are counted
+// and logged, and the run ends with their number.
+int lcrWrite(const Options& o) {
+  forest::RegisterForestClasses();
+  auto m = connected(o.from);
+  const idc::UnitKey key = unitOf(o.unit);
+  forest::TLHC header;
+  if (!m->NactiLHCZIDC(key, header)) {
+    std::cerr << "lestra: unit " << key.text() << " is not in " << o.from << "\n";
+    return 1;
+  }
+  idc::TFOraLCR lcr(o.alias);
+  if (!lcr.Connect()) return 1;
+  const std::int64_t lhcId = o.lhcId.value_or(key.kod);
+  lcr.UlozLHCDoLCR(header, lhcId);
+  m->OtevriOddeleni(key);
+  int n = 0;
+  while (std::unique_ptr<forest::TOddeleni> c{m->NactiOddeleniZIDC()}) {
+    lcr.UlozOddeleniDoLCR(*c, lhcId);
+    ++n;
+  }
+  lcr.reportRefused();
+  std::cout << "unit " << key.text() << ": " << n << " compartments written to " << o.alias << " as LHC_ID " << lhcId
+            << (lcr.refused() ? ", " + std::to_string(lcr.refused()) + " statements refused (" + lcr.logPath().string() + ")" : "")
+            << "\n";
+  return lcr.refused() ? 1 : 0;
+}
+
 int guarded(const std::function<int()>& action) {
   try {
     return action();
@@ -283,8 +314,16 @@ RegisterCommand lcrCommand("lcr", "the LČR table set: create", [](CLI::App& app
   app.require_subcommand(1);
   CLI::App* create = app.add_subcommand("create", "make the empty LČR table set");
   create->add_option("--alias", o->alias, "database alias (default LCR)");
+  CLI::App* wr = app.add_subcommand("write", "write a unit of IDC into the LČR tables");
+  wr->add_option("UNIT", o->unit, "KOD:KOD_ID in IDC")->required();
+  wr->add_option("--alias", o->alias, "LČR database alias (default LCR)");
+  wr->add_option("--from", o->from, "IDC database alias (default LHP)");
+  wr->add_option("--lhc-id", o->lhcId, "LHC_ID in LČR (default: the unit's LHC_KOD)");
   return [=]() {
-    return guarded([&]() { return create->parsed() ? createSet(o->alias, true) : 2; });
+    return guarded([&]() {
+      if (wr->parsed()) return lcrWrite(*o);
+      return create->parsed() ? createSet(o->alias, true) : 2;
+    });
   };
 });
 

@@ -525,6 +525,38 @@ TEST_P(IdcTest, PartCopyCommitsEvery100RowsMoveKeepsTheSourceAfterARefusalDelete
   EXPECT_EQ(count(*m, "BEZLESI", {1, 1}), 0);
 }
 
+TEST_P(IdcTest, AMissingColumnIsNamedAtConnectAndNothingIsOpened) {
+  {
+    auto conn = sandbox->connect();
+    conn->execute("ALTER TABLE POROST DROP COLUMN HIST_LHC");
+  }
+  TFU_DTB_LES m("LHP", sandbox->connection());
+  EXPECT_FALSE(m.Connect());
+  EXPECT_FALSE(m.connected());
+  ASSERT_FALSE(port.errors().empty());
+  const std::string e = port.errors().back();
+  EXPECT_EQ(e.rfind("V datbázi LHC nebudou tabulky otevřeny.", 0), 0u) << e;
+  EXPECT_NE(e.find("HIST_LHC"), std::string::npos) << e;
+  EXPECT_NE(e.find("LHP"), std::string::npos) << e;
+}
+
+TEST_P(IdcTest, ATextThatIsNoNumberReadsAsZeroAndIsNamed) {
+  if (GetParam() != SqlBackend::Sqlite) GTEST_SKIP() << "typed columns hold no such text";
+  auto m = module();
+  db::SqlDatabase& d = m->database();
+  d.execute("insert into LHC (LHC_KOD, LHC_KOD_ID) values (1, 1)");
+  d.execute("insert into POROST (LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR, OLH) values (1, 1, 2, 2, 'a', '1', 'xx')");
+  d.commit();
+  m->OtevriOddeleni({1, 1});
+  std::unique_ptr<forest::TOddeleni> c{m->NactiOddeleniZIDC()};
+  ASSERT_TRUE(c);
+  bool named = false;
+  for (const auto& msg : port.messages())
+    named |= msg.find("POROST") != std::string::npos && msg.find("OLH") != std::string::npos &&
+             msg.find("POR=1") != std::string::npos;
+  EXPECT_TRUE(named);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, IdcTest, ::testing::Values(SqlBackend::Sqlite, SqlBackend::Postgres),
                          [](const auto& info) { return info.param == SqlBackend::Sqlite ? "Sqlite" : "Postgres"; });
 

@@ -64,7 +64,8 @@ TFOraLCR::~TFOraLCR() {
 }
 
 bool TFOraLCR::Connect() {
-  for (;;) {
+  // Tried again while the user says so, at most ten times (a "yes to all" would never end).
+  for (int attempt = 1;; ++attempt) {
     try {
       const std::string target = connectionString_.empty() ? db::resolveSqlAlias(alias_) : connectionString_;
       db_ = db::SqlDatabase::connect(
@@ -74,7 +75,8 @@ bool TFOraLCR::Connect() {
       db_.reset();
       ui().error(std::string("Databázi nelze připojit. Zkuste to znovu.\n") + alias_ + ": " + e.what());
       // An endless retry would hang a run without a user: the port decides.
-      if (!ui().askYesNo("Vyběr database LHP :", "Zkusit znovu připojit databázi " + alias_ + "?")) return false;
+      if (attempt >= 10 || !ui().askYesNo("Vyběr database LHP :", "Zkusit znovu připojit databázi " + alias_ + "?"))
+        return false;
     }
   }
 }
