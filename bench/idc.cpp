@@ -36,7 +36,7 @@ namespace v98 = lestra::formats::vorg98;
 namespace db = lestra::formats::db;
 namespace idc = lestra::formats::idc;
 
-constexpr int kCompartments = 300;
+constexpr int kCompartments = 360;
 const idc::UnitKey kUnit{512, 1};
 
 // Compartment → table → rows, as the adapter wrote them.

@@ -239,7 +239,7 @@ SqlResult SqlDatabase::query(std::string_view sql, const SqlParameters& params) 
 }
 
 std::int64_t SqlDatabase::insertRows(std::string_view table, const std::vector<std::string>& columns,
-                                     const std::vector<std::vector<SqlValue>>& rows) {
+                                     const std::vector<std::vector<SqlValue>>& rows, bool keepTransaction) {
   requireOpen();
   if (rows.empty()) return 0;
   for (const auto& row : rows)
@@ -247,7 +247,7 @@ std::int64_t SqlDatabase::insertRows(std::string_view table, const std::vector<s
       throw SqlError("A row of " + std::to_string(row.size()) + " values for " + std::to_string(columns.size()) +
                      " columns of " + std::string(table));
   const std::string name(table);
-  return guarded([&](bool savepoint) { return backendInsertRows(name, columns, rows, savepoint); });
+  return guarded([&](bool savepoint) { return backendInsertRows(name, columns, rows, savepoint && keepTransaction); });
 }
 
 void SqlDatabase::startTransaction() {
@@ -340,10 +340,10 @@ class SqliteDatabase final : public SqlDatabase {
     for (std::size_t i = 0; i < columns.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 1);
     sql += ")";
     // Outside a transaction the rows still go in together.
-    const bool own = !savepoint;
+    const bool own = !backendStillInTransaction();
     if (own) handle_.exec("BEGIN");
     try {
-      const std::int64_t n = underSavepoint(savepoint, [&] {
+      const std::int64_t n = underSavepoint(savepoint && !own, [&] {
         SqliteStatement stmt(handle_.get(), sql);
         for (const auto& row : rows) {
           stmt.reset();

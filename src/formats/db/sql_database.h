@@ -155,10 +155,11 @@ class SqlDatabase {
 
   // Inserts many rows into one table (names as given, values in column order):
   // one prepared statement on SQLite, COPY on PostgreSQL. All or nothing: a
-  // refused row raises SqlError and leaves none of the rows (the transaction
-  // goes on). Returns the number of rows inserted.
+  // refused row raises SqlError and leaves none of the rows; the transaction
+  // goes on, unless keepTransaction is off (no savepoint: a caller that rolls
+  // back anyway saves the round trips). Returns the number of rows inserted.
   std::int64_t insertRows(std::string_view table, const std::vector<std::string>& columns,
-                          const std::vector<std::vector<SqlValue>>& rows);
+                          const std::vector<std::vector<SqlValue>>& rows, bool keepTransaction = true);
 
   // Begins a transaction; SqlError when one was already started. Without autocommit
   // it takes over the transaction that the first statement began by itself.

@@ -430,6 +430,7 @@ void TFU_DTB_LES::ZrusVazby() {
 
 void TFU_DTB_LES::SmazRadkyLHC() {
   requireConnected();
+  ownersUnit_.reset();
   if (!current_) throw db::SqlError("Není vybráno žádné LHC.");
   const std::string name = currentName();
   for (const std::string& t : deleteOrder()) {
@@ -449,6 +450,7 @@ bool TFU_DTB_LES::VyprazdniTabulky() {
   std::vector<std::string> order = {"SKODY",      "DREVINA", "DREV_ZALES", "ETAZ",        "BEZLESI", "JINE_POZ",
                                     "PARC_PL_JP", "PREKRYV", "POROST_SKUP", "PS_V_KU", "POROST", "MAJETEK"};
   if (!linked_) order.push_back("LHC");
+  ownersUnit_.reset();
   try {
     db_->commit();
     if (db_->backend() == db::SqlBackend::Postgres) {
@@ -475,6 +477,7 @@ bool TFU_DTB_LES::VyprazdniTabulky() {
 
 bool TFU_DTB_LES::ZrusLHC(bool ask) {
   requireConnected();
+  ownersUnit_.reset();
   if (!current_) return false;
   if (ask &&
       !ui().askYesNo("Zrus LHC", "LHC_KOD:" + std::to_string(current_->kod) + " ID:" + std::to_string(current_->id) +
@@ -568,8 +571,14 @@ namespace {
 
 class Writer {
  public:
-  Writer(db::SqlDatabase& db, const UnitKey& unit, std::set<std::int64_t>& reported)
-      : db_(db), unit_(unit), reported_(reported) {}
+  Writer(db::SqlDatabase& db, const UnitKey& unit, std::set<std::int64_t>& reported,
+         const std::set<std::int64_t>& knownOwners, std::map<std::int64_t, bool>& terTypy, bool batched)
+      : db_(db), unit_(unit), reported_(reported), knownOwners_(knownOwners), terTypy_(terTypy), batched_(batched) {}
+
+  // A batch the server refused (the transaction must be rolled back).
+  struct BatchRefused {};
+  // Owners this compartment added to MAJETEK.
+  const std::set<std::int64_t>& newOwners() const { return owners_; }
 
   void compartment(fr::TOddeleni& odd);
 
@@ -585,7 +594,19 @@ class Writer {
     return r;
   }
   // Rows wait in their table's batch until the compartment is complete.
-  void insert(Row r, bool retry99 = false) { batches_[r.def->name].push_back({std::move(r), retry99}); }
+  void insert(Row r, bool retry99 = false) {
+    if (batched_) {
+      batches_[r.def->name].push_back({std::move(r), retry99});
+      return;
+    }
+    if (!retry99) return insertNow(r);
+    try {
+      db_.execute(statement(r.def->name), paramsOf(r));
+    } catch (const db::SqlError&) {
+      r.set("POSKOZ_D", 99);
+      insertNow(r);
+    }
+  }
   // One row now (the owner rows, which the stands' checks must see).
   void insertNow(const Row& r) {
     try {
@@ -612,21 +633,9 @@ class Writer {
       rows.reserve(it->second.size());
       for (const Pending& p : it->second) rows.push_back(p.row.values);
       try {
-        db_.insertRows(table, columns, rows);
-        continue;
+        db_.insertRows(table, columns, rows, false);
       } catch (const db::SqlError&) {
-      }
-      for (Pending& p : it->second) {
-        if (!p.retry99) {
-          insertNow(p.row);
-          continue;
-        }
-        try {
-          db_.execute(statement(table), paramsOf(p.row));
-        } catch (const db::SqlError&) {
-          p.row.set("POSKOZ_D", 99);
-          insertNow(p.row);
-        }
+        throw BatchRefused{};
       }
     }
     batches_.clear();
@@ -657,7 +666,9 @@ class Writer {
   UnitKey unit_;
   std::set<std::int64_t>& reported_;
   std::map<std::string, std::string> statements_;
-  std::map<std::int64_t, bool> terTypy_;
+  const std::set<std::int64_t>& knownOwners_;
+  std::map<std::int64_t, bool>& terTypy_;
+  bool batched_;
   std::set<std::int64_t> owners_;
   std::int64_t odd_ = 0, oddId_ = 0;
   std::string dil_, por_;
@@ -676,7 +687,7 @@ void Writer::compartment(fr::TOddeleni& odd) {
 void Writer::majetek(TElement& por) {
   const Binding& b = binding();
   const std::int64_t maj = b.majKod.integer(por);
-  if (owners_.count(maj)) return;
+  if (owners_.count(maj) || knownOwners_.count(maj)) return;
   const auto n = db_.query("Select count(*) from MAJETEK where (" + unitCondition() + ") and (MAJ_KOD = ?)",
                            unitParameters(unit_).add(maj))
                      .value(0)
@@ -817,12 +828,35 @@ void Writer::etaz(TElement& e, const std::string& psk) {
 
 void TFU_DTB_LES::UlozOddeleniDoIDC(fr::TOddeleni& compartment, const UnitKey& unit) {
   requireConnected();
-  Writer w(*db_, unit, reportedTerTyp_);
+  if (ownersUnit_ != unit) {
+    knownOwners_.clear();
+    ownersUnit_ = unit;
+  }
   const std::string number = std::to_string(binding().odd.integer(compartment));
+  // The rows go in table batches; when the server refuses one, the compartment
+  // is rolled back and written again row by row, which finds the refused row
+  // (and gives a damage of its own stage its second number).
   try {
+    Writer w(*db_, unit, reportedTerTyp_, knownOwners_, terTypy_, true);
     w.compartment(compartment);
     w.flush();
     db_->commit();
+    knownOwners_.insert(w.newOwners().begin(), w.newOwners().end());
+    return;
+  } catch (const Writer::BatchRefused&) {
+    db_->rollback();
+  } catch (const db::SqlError& e) {
+    try {
+      db_->rollback();
+    } catch (const std::exception&) {
+    }
+    throw IdcWriteError("Oddělení " + number + " nebylo uloženo: " + e.what());
+  }
+  Writer w(*db_, unit, reportedTerTyp_, knownOwners_, terTypy_, false);
+  try {
+    w.compartment(compartment);
+    db_->commit();
+    knownOwners_.insert(w.newOwners().begin(), w.newOwners().end());
   } catch (const db::SqlError& e) {
     const std::string where = w.failedAt_.empty() ? std::string() : ": " + w.failedAt_;
     try {
@@ -870,7 +904,7 @@ class CompartmentRows {
     std::vector<const std::vector<db::SqlValue>*> out;
     for (const auto& row : tables_.at(table).rows()) {
       bool match = true;
-      for (std::size_t i = 0; i < path.size() && match; ++i) match = row[4 + i].asText() == path[i].asText();
+      for (std::size_t i = 0; i < path.size() && match; ++i) match = row[4 + i] == path[i];
       if (match) out.push_back(&row);
     }
     return out;

@@ -5,6 +5,7 @@
 // parameter; reading queries are ordered by the key columns.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -125,6 +126,11 @@ class TFU_DTB_LES {
   bool linked_ = false;
   std::unique_ptr<Reader> reader_;
   std::set<std::int64_t> reportedTerTyp_;
+  // Owners known to be in MAJETEK for ownersUnit_, and TER_TYPY answers, kept
+  // across compartments (forgotten when rows are deleted).
+  std::optional<UnitKey> ownersUnit_;
+  std::set<std::int64_t> knownOwners_;
+  std::map<std::int64_t, bool> terTypy_;
 };
 
 // The tables of a unit in the order their rows are deleted and copied.
