@@ -99,7 +99,10 @@ std::string shown(const std::string& sql, const std::vector<db::SqlValue>& value
 
 std::string designationOf(const std::vector<db::SqlValue>& key) {
   std::string out;
-  for (const auto& v : key) out += (out.empty() ? "" : " ") + v.asText();
+  for (const auto& v : key) {
+    if (!out.empty()) out += ' ';
+    out += v.asText();
+  }
   return out;
 }
 

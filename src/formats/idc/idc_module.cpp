@@ -302,6 +302,7 @@ db::SqlParameters unitParameters(const UnitKey& key) { return db::SqlParameters(
 struct TFU_DTB_LES::Reader {
   UnitKey unit;
   db::SqlResult stands;
+  std::map<std::int64_t, db::SqlValue> ownerKinds;  // MAJ_KOD → MAJ_DRUH of the unit's MAJETEK
 };
 
 TFU_DTB_LES::TFU_DTB_LES(std::string alias, std::string connectionString)
@@ -747,7 +748,7 @@ void Writer::porost(TElement& por) {
 void Writer::skupina(TElement& g) {
   const Binding& b = binding();
   const std::string psk = b.psk.text(g);
-  ui().setStatus("Ukladam do idc " + designation(&g));
+  ui().setStatus("Ukladam do idc " + psk);
   Row ku = row("PS_V_KU");
   ku.set("PSK", psk);
   ku.set("KU_KOD", b.pskKuKod.get(g, ColType::Int));
@@ -946,16 +947,15 @@ std::vector<const std::vector<db::SqlValue>*> ownCategoryFirst(std::vector<const
 }
 
 void readStand(const CompartmentRows& rows, TElement& por, const std::vector<db::SqlValue>& porRow,
-               db::SqlDatabase& db, const UnitKey& unit) {
+               const std::map<std::int64_t, db::SqlValue>& ownerKinds) {
   const Binding& b = binding();
   readColumns("POROST", por, porRow);
   if (const db::SqlValue& sdr = col("POROST", porRow, "SDR_POR"); !sdr.isNull()) b.sdrPor.setText(por, sdr.asText());
   // The owner kind from MAJETEK.
   const db::SqlValue& maj = col("POROST", porRow, "MAJ_KOD");
-  if (!maj.isNull()) {
-    db::SqlResult m = db.query("select MAJ_DRUH from MAJETEK where (" + unitCondition() + ") and (MAJ_KOD = ?)",
-                               unitParameters(unit).add(maj));
-    if (m.rowCount() > 0 && !m.value(0).isNull()) b.majDruh.setInteger(por, m.value(0).asInteger());
+  if (maj.type() == db::SqlType::Integer) {
+    const auto it = ownerKinds.find(maj.asInteger());
+    if (it != ownerKinds.end() && !it->second.isNull()) b.majDruh.setInteger(por, it->second.asInteger());
   }
   // Organisation levels: a level at or below 0 makes no member, except the first when the second is set.
   const db::SqlValue lv[3] = {col("POROST", porRow, "OR_UR1_KOD"), col("POROST", porRow, "OR_UR2_KOD"),
@@ -982,7 +982,7 @@ void readStand(const CompartmentRows& rows, TElement& por, const std::vector<db:
     const std::vector<db::SqlValue> pskPath = {path[0], path[1], psk};
     for (const auto* ku : rows.rows("PS_V_KU", pskPath))
       if (!col("PS_V_KU", *ku, "KU_KOD").isNull()) b.pskKuKod.setInteger(*e, col("PS_V_KU", *ku, "KU_KOD").asInteger());
-    ui().setStatus("načtena porostní skupina " + designation(e));
+    ui().setStatus("načtena porostní skupina " + psk.asText());
     fr::TLesniMnozina* storeys = childSet(e, "EtazMN");
     for (const auto* s : rows.rows("ETAZ", pskPath)) {
       ui().setStatus("pred načtením etáže ");
@@ -1018,7 +1018,7 @@ void readStand(const CompartmentRows& rows, TElement& por, const std::vector<db:
         if (ze == nullptr) break;
         readColumns("DREV_ZALES", *ze, *z);
       }
-      ui().setStatus("načtena etáž " + designation(st));
+      ui().setStatus("načtena etáž " + et.asText());
     }
   }
   if (groups && groups->GetPocetPrvku() > 0) groups->SetAktualniPrvek(groups->GetElement(0));
@@ -1028,7 +1028,7 @@ void readStand(const CompartmentRows& rows, TElement& por, const std::vector<db:
       TElement* c = newMember(cats, col("PREKRYV", *k, "KATEGORIE").asText());
       if (c == nullptr) break;
       readColumns("PREKRYV", *c, *k);
-      ui().setStatus("načtena kategorie " + designation(c));
+      ui().setStatus("načtena kategorie " + col("PREKRYV", *k, "KATEGORIE").asText());
     }
   ui().setStatus("Před načtením bezlesi ");
   if (fr::TLesniMnozina* land = childSet(&por, "BezlesiMN"))
@@ -1036,7 +1036,7 @@ void readStand(const CompartmentRows& rows, TElement& por, const std::vector<db:
       TElement* c = newMember(land, col("BEZLESI", *k, "BZL").asText());
       if (c == nullptr) break;
       readColumns("BEZLESI", *c, *k);
-      ui().setStatus("načteno bezlesí " + designation(c));
+      ui().setStatus("načteno bezlesí " + col("BEZLESI", *k, "BZL").asText());
     }
   ui().setStatus("Před načtením jiných pozemků ");
   if (fr::TLesniMnozina* land = childSet(&por, "JinyPozemekMN"))
@@ -1044,7 +1044,7 @@ void readStand(const CompartmentRows& rows, TElement& por, const std::vector<db:
       TElement* c = newMember(land, col("JINE_POZ", *k, "JP").asText());
       if (c == nullptr) break;
       readColumns("JINE_POZ", *c, *k);
-      ui().setStatus("načten jiný pozemek " + designation(c));
+      ui().setStatus("načten jiný pozemek " + col("JINE_POZ", *k, "JP").asText());
     }
 }
 
@@ -1089,6 +1089,11 @@ void TFU_DTB_LES::OtevriOddeleni(const UnitKey& unit, const std::vector<std::int
     reader_->stands = db::SqlResult(std::move(columns), std::move(kept));
   }
   reader_->stands.first();
+  const db::SqlResult owners =
+      db_->query("select MAJ_KOD, MAJ_DRUH from MAJETEK where (" + unitCondition() + ") order by MAJ_KOD",
+                 unitParameters(unit));
+  for (const auto& row : owners.rows())
+    if (row[0].type() == db::SqlType::Integer) reader_->ownerKinds[row[0].asInteger()] = row[1];
 }
 
 fr::TOddeleni* TFU_DTB_LES::NactiOddeleniZIDC() {
@@ -1120,7 +1125,7 @@ fr::TOddeleni* TFU_DTB_LES::NactiOddeleniZIDC() {
     TElement* p = stands ? newMember(stands, por) : nullptr;
     if (p != nullptr) {
       b.por.setText(*p, por);
-      readStand(rows, *p, current, *db_, reader_->unit);
+      readStand(rows, *p, current, reader_->ownerKinds);
       ui().setStatus("načten porost " + designation(p));
     }
     s.next();

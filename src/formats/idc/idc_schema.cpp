@@ -1,6 +1,7 @@
 #include "formats/idc/idc_schema.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "formats/db/table.h"
@@ -210,8 +211,18 @@ std::vector<std::string> serverColumns(db::SqlDatabase& db, const TableDef& t) {
 }
 
 std::string missingPart(db::SqlDatabase& db, const std::vector<TableDef>& defs) {
+  // PostgreSQL: the columns of every table in one query (its catalogue views are slow).
+  std::map<std::string, std::vector<std::string>> all;
+  if (db.backend() == db::SqlBackend::Postgres) {
+    const db::SqlResult r = db.query(
+        "SELECT CASE WHEN table_schema = 'lcr' THEN 'LCR.' ELSE '' END || upper(table_name), upper(column_name) "
+        "FROM information_schema.columns WHERE table_schema IN (current_schema(), 'lcr') "
+        "ORDER BY table_schema, table_name, ordinal_position");
+    for (const auto& row : r.rows()) all[row[0].asText()].push_back(row[1].asText());
+  }
   for (const TableDef& t : defs) {
-    const std::vector<std::string> have = serverColumns(db, t);
+    const std::vector<std::string> have =
+        db.backend() == db::SqlBackend::Postgres ? all[(t.lcr ? "LCR." : "") + t.name] : serverColumns(db, t);
     if (have.empty()) return "Tabulka " + sqlName(db, t) + " v databázi chybí.";
     for (const ColumnDef& c : t.columns)
       if (std::find(have.begin(), have.end(), c.name) == have.end())

@@ -237,7 +237,9 @@ void TFOraLCR::UlozOddeleniDoLCR(fr::TOddeleni& odd, std::int64_t lhcId) {
 
 std::string TFOraLCR::lookUp(const std::string& table, const std::string& column, const std::string& where,
                              const db::SqlParameters& params, std::int64_t code) {
-  const std::string miss = "-" + std::to_string(code) + "-";
+  std::string miss = "-";
+  miss += std::to_string(code);
+  miss += '-';
   if (!db_) return miss;
   try {
     db::SqlResult r = db_->query("select " + column + " from " + sqlName(*db_, lcrTable(table)) + " where " + where, params);
