@@ -82,6 +82,24 @@ TEST_P(SqlDatabaseTest, MissingParameterValueIsAnError) {
   EXPECT_EQ(count(*db), 0);
 }
 
+TEST_P(SqlDatabaseTest, InsertRowsTakesAllOrNoneAndKeepsEveryCharacter) {
+  auto db = withTable(SqlOptions{false, {}, {}});
+  const std::string odd = "u 'Skály');\tDROP TABLE stand;--\n\\N \\ \r";
+  db->insertRows("stand", {"id", "name", "area", "note"},
+                 {{1, odd, 1.25, SqlValue()}, {2, "b", SqlValue(), "\\"}});
+  // a duplicate key in the batch: none of its rows, and the transaction goes on
+  EXPECT_THROW(db->insertRows("stand", {"id", "name", "area", "note"}, {{3, "c", 0.5, "x"}, {1, "d", 0.5, "y"}}),
+               SqlError);
+  db->commit();
+  EXPECT_EQ(count(*db), 2);
+  const SqlResult r = db->query("SELECT name, area, note FROM stand ORDER BY id");
+  EXPECT_EQ(r.rows()[0][0].asText(), odd);
+  EXPECT_EQ(r.rows()[0][1].asFloat(), 1.25);
+  EXPECT_TRUE(r.rows()[0][2].isNull());
+  EXPECT_TRUE(r.rows()[1][1].isNull());
+  EXPECT_EQ(r.rows()[1][2].asText(), "\\");
+}
+
 TEST_P(SqlDatabaseTest, RowsAffected) {
   auto db = withTable();
   for (int i = 1; i <= 5; ++i) db->execute("INSERT INTO stand (id, area) VALUES (?, ?)", SqlParameters().add(i).add(i * 1.5));

@@ -238,6 +238,18 @@ SqlResult SqlDatabase::query(std::string_view sql, const SqlParameters& params) 
   return guarded([&](bool savepoint) { return backendQuery(statement, savepoint); });
 }
 
+std::int64_t SqlDatabase::insertRows(std::string_view table, const std::vector<std::string>& columns,
+                                     const std::vector<std::vector<SqlValue>>& rows, bool keepTransaction) {
+  requireOpen();
+  if (rows.empty()) return 0;
+  for (const auto& row : rows)
+    if (row.size() != columns.size())
+      throw SqlError("A row of " + std::to_string(row.size()) + " values for " + std::to_string(columns.size()) +
+                     " columns of " + std::string(table));
+  const std::string name(table);
+  return guarded([&](bool savepoint) { return backendInsertRows(name, columns, rows, savepoint && keepTransaction); });
+}
+
 void SqlDatabase::startTransaction() {
   requireOpen();
   if (inTransaction_ && explicitTransaction_) throw SqlError("A transaction is already active");
@@ -319,6 +331,35 @@ class SqliteDatabase final : public SqlDatabase {
   }
 
   void backendCommand(const std::string& sql) override { handle_.exec(sql); }
+
+  std::int64_t backendInsertRows(const std::string& table, const std::vector<std::string>& columns,
+                                 const std::vector<std::vector<SqlValue>>& rows, bool savepoint) override {
+    std::string sql = "INSERT INTO " + table + " (";
+    for (std::size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + columns[i];
+    sql += ") VALUES (";
+    for (std::size_t i = 0; i < columns.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 1);
+    sql += ")";
+    // Outside a transaction the rows still go in together.
+    const bool own = !backendStillInTransaction();
+    if (own) handle_.exec("BEGIN");
+    try {
+      const std::int64_t n = underSavepoint(savepoint && !own, [&] {
+        SqliteStatement stmt(handle_.get(), sql);
+        for (const auto& row : rows) {
+          stmt.reset();
+          stmt.bind(row);
+          while (stmt.step()) {
+          }
+        }
+        return static_cast<std::int64_t>(rows.size());
+      });
+      if (own) handle_.exec("COMMIT");
+      return n;
+    } catch (const SqlError&) {
+      if (own && backendStillInTransaction()) handle_.exec("ROLLBACK");
+      throw;
+    }
+  }
 
   bool backendStillInTransaction() const override {
     return handle_ && sqlite3_get_autocommit(handle_.get()) == 0;
@@ -464,6 +505,51 @@ class PostgresDatabase final : public SqlDatabase {
   }
 
   void backendCommand(const std::string& sql) override { run({sql, {}}); }
+
+  std::int64_t backendInsertRows(const std::string& table, const std::vector<std::string>& columns,
+                                 const std::vector<std::vector<SqlValue>>& rows, bool savepoint) override {
+    std::string sql = "COPY " + table + " (";
+    for (std::size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + columns[i];
+    sql += ") FROM STDIN";
+    // The rows in COPY text form: tab between values, \N for null, backslash escapes.
+    std::string data;
+    for (const auto& row : rows) {
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i) data += '\t';
+        if (row[i].isNull()) {
+          data += "\\N";
+          continue;
+        }
+        for (char c : row[i].asText()) {
+          switch (c) {
+            case '\\': data += "\\\\"; break;
+            case '\t': data += "\\t"; break;
+            case '\n': data += "\\n"; break;
+            case '\r': data += "\\r"; break;
+            default: data += c;
+          }
+        }
+      }
+      data += '\n';
+    }
+    if (savepoint) run({"SAVEPOINT lestra_statement", {}});
+    try {
+      PgResult start(PQexec(conn_, sql.c_str()));
+      if (!start || PQresultStatus(start.get()) != PGRES_COPY_IN) fail(start.get());
+      const bool sent = PQputCopyData(conn_, data.data(), static_cast<int>(data.size())) == 1 &&
+                        PQputCopyEnd(conn_, nullptr) == 1;
+      PgResult end(PQgetResult(conn_));
+      while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+      if (!sent || !succeeded(end.get())) fail(end.get());
+      if (savepoint) run({"RELEASE SAVEPOINT lestra_statement", {}});
+      return static_cast<std::int64_t>(rows.size());
+    } catch (const SqlError&) {
+      if (savepoint && conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        PgResult undo(PQexec(conn_, "ROLLBACK TO SAVEPOINT lestra_statement; RELEASE SAVEPOINT lestra_statement"));
+      }
+      throw;
+    }
+  }
 
   bool backendStillInTransaction() const override {
     return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE;

@@ -153,6 +153,14 @@ class SqlDatabase {
   // Runs one statement that returns rows.
   SqlResult query(std::string_view sql, const SqlParameters& params = {});
 
+  // Inserts many rows into one table (names as given, values in column order):
+  // one prepared statement on SQLite, COPY on PostgreSQL. All or nothing: a
+  // refused row raises SqlError and leaves none of the rows; the transaction
+  // goes on, unless keepTransaction is off (no savepoint: a caller that rolls
+  // back anyway saves the round trips). Returns the number of rows inserted.
+  std::int64_t insertRows(std::string_view table, const std::vector<std::string>& columns,
+                          const std::vector<std::vector<SqlValue>>& rows, bool keepTransaction = true);
+
   // Begins a transaction; SqlError when one was already started. Without autocommit
   // it takes over the transaction that the first statement began by itself.
   void startTransaction();
@@ -179,6 +187,8 @@ class SqlDatabase {
   // and a refused statement undoes only itself: the transaction goes on.
   virtual std::int64_t backendExecute(const Bound& statement, bool savepoint) = 0;
   virtual SqlResult backendQuery(const Bound& statement, bool savepoint) = 0;
+  virtual std::int64_t backendInsertRows(const std::string& table, const std::vector<std::string>& columns,
+                                         const std::vector<std::vector<SqlValue>>& rows, bool savepoint) = 0;
   // A statement without parameters (transaction control).
   virtual void backendCommand(const std::string& sql) = 0;
   // False when the server ended the transaction on its own after an error.

@@ -1,0 +1,78 @@
+// lestra idc and lestra lcr on the default SQLite aliases of a scratch home: the
+// table sets, a generated unit loaded, listed, shown, copied, parts copied and
+// deleted, the unit deleted, and written into LČR.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "run_lestra.h"
+#include "synthetic_unit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class IdcCommand : public LestraScratch {};
+
+TEST_F(IdcCommand, CreateLoadListShowCopyDeleteAndLcr) {
+  auto r = Lestra(home() + "idc create");
+  ASSERT_EQ(r.status, 0) << r.out;
+  r = Lestra(home() + "idc create");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("LHC"), std::string::npos) << r.out;
+  ASSERT_EQ(Lestra(home() + "lcr create").status, 0);
+
+  const fs::path data = root / "u" / "data";
+  lestra::synthetic::UnitOptions o;
+  o.compartments = 2;
+  lestra::synthetic::writeUnit(data, o);
+  r = Lestra(home() + "--source " + data.string() + " idc load --as 512:1");
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  r = Lestra(home() + "idc list");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("LHC_KOD,LHC_KOD_ID,LHP_OD,LHP_DO,LHC_NAZ,UHUL_KOD,ETAT_TO,ETAT_TC,NAHRANO,PUVOD_DAT\r\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\r\n512,1,"), std::string::npos) << r.out;
+
+  r = Lestra(home() + "idc show 512:1 --odd 2");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("  TOddeleni \"ODD 2\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("TOddeleni \"ODD 1\""), std::string::npos) << r.out;
+
+  ASSERT_EQ(Lestra(home() + "idc copy 512:1 --to 512:2").status, 0);
+  r = Lestra(home() + "idc copy 512:1 --to 512:2");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("již existuje"), std::string::npos) << r.out;
+  r = Lestra(home() + "idc part copy 512:1 --part por --key 1,1,a,1 --to 512:2");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Nelze kopírovat, porost už existuje."), std::string::npos) << r.out;
+  r = Lestra(home() + "idc part list 512:1 --part por");
+  EXPECT_NE(r.out.find("ODD,ODD_ID,DIL,POR\r\n1,1,a,1\r\n"), std::string::npos) << r.out;
+
+  // no terminal: the question answers no
+  r = Lestra(home() + "idc delete 512:2");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("bude nenávratně smazán"), std::string::npos) << r.out;
+  ASSERT_EQ(Lestra(home() + "--yes idc delete 512:2").status, 0);
+  r = Lestra(home() + "idc list");
+  EXPECT_EQ(r.out.find("\r\n512,2,"), std::string::npos) << r.out;
+
+  r = Lestra(home() + "lcr write 512:1");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("2 compartments written to LCR as LHC_ID 512"), std::string::npos) << r.out;
+  // again: the header and every row are refused, counted and logged
+  r = Lestra(home() + "lcr write 512:1");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("ChybyORA.TXT"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(root / "home" / "ChybyORA.TXT"));
+
+  ASSERT_EQ(Lestra(home() + "idc delete 512:1 --rows-only").status, 0);
+  r = Lestra(home() + "idc list");
+  EXPECT_NE(r.out.find("\r\n512,1,"), std::string::npos) << r.out;
+  EXPECT_EQ(Lestra(home() + "idc show x:1").status, 1);
+}
+
+}  // namespace
