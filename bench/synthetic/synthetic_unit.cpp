@@ -452,6 +452,14 @@ class Generator {
     const int id = newId("ETAZ");
     const int vek = index == 0 ? r_.range(20, 140) : r_.range(5, 40);
     const int zakm = r_.range(4, 10);
+    // Proposals on half the storeys.
+    bool pro = false, tv = false, to = false;
+    if (r_.chance(1, 2)) {
+      pro = r_.chance(1, 3);
+      tv = r_.chance(1, 2);
+      to = r_.chance(1, 3);
+      if (!pro && !tv && !to) tv = true;
+    }
     Sink& s = t("ETAZ.DB");
     s.begin();
     s.set("ID", id);
@@ -479,21 +487,16 @@ class Generator {
     static constexpr std::array<const char*, 3> kHospTv = {"P", "N", "V"};
     s.set("HOSP_TV", r_.pick(kHospTv));
     static constexpr std::array<const char*, 4> kZpusob = {"", "1", "2", "3"};
-    s.set("TO_ZPUSOB", r_.pick(kZpusob));
+    // A felling manner belongs to a regeneration felling: a storey without
+    // one is written without it.
+    const char* zpusob = r_.pick(kZpusob);
+    if (to) s.set("TO_ZPUSOB", zpusob);
     if (np()) s.set("STR_VRS", r_.chance(1, 2) ? "1" : "2");
     s.colours(r_, {"ETAZ_br", "HS_br", "ETAZ_PP_br", "ETAZ_PS_br", "OBMYTI_br", "OBN_DOBA_br", "-POC_OBNOVY_br",
                    "-PROC_HS_br", "VEK_br", "ZAKM_br", "Metoda_zjisteni_zasoby_br", "Rok_zjisteni_zasoby_br",
                    "KVAL_HS_BR", "MZD_br", "TO_ZPUSOB_br", "HOSP_TV_br", "-EKOL_HOD_br", "ZAL_P_VORG_br"});
     s.post();
 
-    // Proposals on half the storeys.
-    bool pro = false, tv = false, to = false;
-    if (r_.chance(1, 2)) {
-      pro = r_.chance(1, 3);
-      tv = r_.chance(1, 2);
-      to = r_.chance(1, 3);
-      if (!pro && !tv && !to) tv = true;
-    }
     if (pro) {
       Sink& n = t("NAVRH.DB");
       n.begin();

@@ -519,10 +519,7 @@ TEST_P(Vorg98RoundTrip, GeneratedUnitsComeBackWholeAndASecondTripChangesNothing)
     TOvr98 m(Ovr98Options{Role::Destination, false});
     m.VyprazdniZdroj(false);
   }
-  std::set<std::string> skip = unboundFiles();
-  // Open: since the storey computations are wired, the written unit holds
-  // more proposal rows than it read (NAVRH.DB); compared once that is found.
-  skip.insert("NAVRH.DB");
+  const std::set<std::string> skip = unboundFiles();
   std::vector<std::string> compared;
   if (!p.barkFree) {
     copyUnit(a, b);
@@ -547,8 +544,7 @@ TEST_P(Vorg98RoundTrip, GeneratedUnitsComeBackWholeAndASecondTripChangesNothing)
   if (!skip.empty()) {
     std::string names;
     for (const auto& m : UnboundProperties()) names += m + "; ";
-    GTEST_SKIP() << "compared " << compared.size() << " tables; not yet published: " << names
-                 << "not compared: NAVRH.DB (proposal rows added on writing)";
+    GTEST_SKIP() << "compared " << compared.size() << " tables; not yet published: " << names;
   }
 }
 
