@@ -24,6 +24,7 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "synthetic_unit.h"
+#include "unit_tables.h"
 #include "vorg98_home_test.h"
 #include "vorg98_standin_classes.h"
 
@@ -36,37 +37,10 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace fw = framework;
-using Row = std::map<std::string, std::string>;
-
-std::map<std::string, std::string> files(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) out[e.path().filename().string()] = platform::readFile(e.path());
-  return out;
-}
-
-std::vector<Row> rowsOf(const fs::path& dir, const std::string& file) {
-  std::vector<Row> out;
-  db::Table t(dir.string(), file);
-  t.setReadOnly(true);
-  t.open();
-  for (t.first(); !t.eof(); t.next()) {
-    Row r;
-    for (std::size_t i = 0; i < t.fieldCount(); ++i) r[platform::utf8Upper(t.field(i).name())] = t.field(i).asString();
-    out.push_back(std::move(r));
-  }
-  return out;
-}
-
-void appendRows(const fs::path& dir, const std::string& file, const std::vector<Row>& rows) {
-  db::Table t(dir.string(), file);
-  t.open();
-  for (const auto& r : rows) {
-    t.append();
-    for (const auto& [k, v] : r) t.fieldByName(k).setAsString(v);
-    t.post();
-  }
-}
+using unittest::appendRows;
+using unittest::files;
+using unittest::Row;
+using unittest::rowsOf;
 
 // An element tree as text: class, name and every property but the row
 // identity, which a destination gives out anew, and the sizes in memory.
@@ -190,23 +164,9 @@ TEST_F(Vorg97IoTest, SaveThenLoadGivesTheSameTree) {
     for (const Row& r : rowsOf(dest, f)) EXPECT_EQ(compartments.count(r.at("VAZBA")), 1u) << f;
 }
 
-// Rows of each table below each compartment (by ODD), following VAZBA down;
-// other land hangs on the compartment.
+// Other land hangs on the compartment.
 std::map<std::string, std::map<std::string, std::size_t>> rowsPerCompartment(const fs::path& dir) {
-  auto id = [](const std::string& s) { return s.substr(0, s.find_first_of(".,")); };
-  std::map<std::string, std::map<std::string, std::string>> owner;  // table → ID → ODD
-  for (const Row& r : rowsOf(dir, "ODDELENI.DB")) owner["ODDELENI.DB"][id(r.at("ID"))] = r.at("ODD");
-  std::map<std::string, std::map<std::string, std::size_t>> out;
-  for (const auto& layout : dataTables()) {
-    if (layout.parentFile.empty() || layout.file == "ODDELENI.DB") continue;
-    for (const Row& r : rowsOf(dir, layout.file)) {
-      auto it = owner[layout.parentFile].find(id(r.at("VAZBA")));
-      const std::string odd = it == owner[layout.parentFile].end() ? "?" : it->second;
-      ++out[odd][layout.file];
-      if (r.count("ID")) owner[layout.file][id(r.at("ID"))] = odd;
-    }
-  }
-  return out;
+  return unittest::rowsPerCompartment(dir, dataTables());
 }
 
 // Killed while writing, the destination holds every compartment it had

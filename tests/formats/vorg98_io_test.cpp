@@ -24,6 +24,7 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "synthetic_unit.h"
+#include "unit_tables.h"
 #include "vorg98_home_test.h"
 #include "vorg98_standin_classes.h"
 
@@ -35,38 +36,10 @@ namespace lestra::formats::vorg98 {
 namespace {
 
 namespace fs = std::filesystem;
-using Row = std::map<std::string, std::string>;
-
-std::map<std::string, std::string> files(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) out[e.path().filename().string()] = platform::readFile(e.path());
-  return out;
-}
-
-std::vector<Row> rowsOf(const fs::path& dir, const std::string& file) {
-  std::vector<Row> out;
-  db::Table t(dir.string(), file);
-  if (!t.exists()) return out;
-  t.setReadOnly(true);
-  t.open();
-  for (t.first(); !t.eof(); t.next()) {
-    Row r;
-    for (std::size_t i = 0; i < t.fieldCount(); ++i) r[platform::utf8Upper(t.field(i).name())] = t.field(i).asString();
-    out.push_back(std::move(r));
-  }
-  return out;
-}
-
-void appendRows(const fs::path& dir, const std::string& file, const std::vector<Row>& rows) {
-  db::Table t(dir.string(), file);
-  t.open();
-  for (const auto& r : rows) {
-    t.append();
-    for (const auto& [k, v] : r) t.fieldByName(k).setAsString(v);
-    t.post();
-  }
-}
+using unittest::appendRows;
+using unittest::files;
+using unittest::Row;
+using unittest::rowsOf;
 
 class Vorg98IoTest : public Vorg98HomeTest {
  protected:
@@ -327,26 +300,8 @@ std::vector<std::string> compareUnits(const fs::path& a, const fs::path& b, cons
   return c.compared();
 }
 
-// Rows of each table below each compartment (by ODD), following VAZBA down.
 std::map<std::string, std::map<std::string, std::size_t>> rowsPerCompartment(const fs::path& dir) {
-  const std::vector<std::pair<std::string, std::string>> tables = {
-      {"DILEC.DB", "ODDELENI.DB"}, {"POROST.DB", "DILEC.DB"},   {"POR_POZN.DB", "POROST.DB"},
-      {"PREKRYV.DB", "POROST.DB"}, {"ZvlSt.DB", "POROST.DB"},   {"BEZLESI.DB", "POROST.DB"},
-      {"JINE_POZ.DB", "POROST.DB"}, {"OST_POZ.DB", "POROST.DB"}, {"PS.DB", "POROST.DB"},
-      {"PS_POZN.DB", "PS.DB"},     {"ETAZ.DB", "PS.DB"},        {"DREVINA.DB", "ETAZ.DB"},
-      {"NAVRH.DB", "ETAZ.DB"},     {"POSKOZ.DB", "DREVINA.DB"}};
-  auto id = [](const std::string& s) { return s.substr(0, s.find_first_of(".,")); };
-  std::map<std::string, std::map<std::string, std::string>> owner;  // table → ID → ODD
-  for (const Row& r : rowsOf(dir, "ODDELENI.DB")) owner["ODDELENI.DB"][id(r.at("ID"))] = r.at("ODD");
-  std::map<std::string, std::map<std::string, std::size_t>> out;
-  for (const auto& [file, parent] : tables)
-    for (const Row& r : rowsOf(dir, file)) {
-      auto it = owner[parent].find(id(r.at("VAZBA")));
-      const std::string odd = it == owner[parent].end() ? "?" : it->second;
-      ++out[odd][file];
-      if (r.count("ID")) owner[file][id(r.at("ID"))] = odd;
-    }
-  return out;
+  return unittest::rowsPerCompartment(dir, dataTables());
 }
 
 // Killed while writing, the destination opens with every compartment it had
