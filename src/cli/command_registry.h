@@ -22,6 +22,10 @@ struct CommandInfo {
 
 std::vector<CommandInfo>& commands();
 
+// Runs an action of a command: an operation the user cancelled (told already)
+// or an error ("lestra: " + its text on standard error) exits with 1.
+int guarded(const CommandAction& action);
+
 struct RegisterCommand {
   RegisterCommand(const char* name, const char* description, CommandSetup setup) {
     commands().push_back({name, description, std::move(setup)});

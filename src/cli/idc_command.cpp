@@ -251,17 +251,6 @@ int lcrWrite(const Options& o) {
   return lcr.refused() ? 1 : 0;
 }
 
-int guarded(const std::function<int()>& action) {
-  try {
-    return action();
-  } catch (const platform::OperationAborted&) {
-    return 1;
-  } catch (const std::exception& e) {
-    std::cerr << "lestra: " << e.what() << '\n';
-    return 1;
-  }
-}
-
 RegisterCommand idcCommand("idc", "the IDC database of plans: create the tables, list, show, delete, copy units",
                            [](CLI::App& app) -> CommandAction {
                              auto o = std::make_shared<Options>();

@@ -11,11 +11,23 @@
 #include "platform/decimal.h"
 #include "platform/console_port.h"
 #include "platform/home.h"
+#include "platform/operation_aborted.h"
 
 namespace lestra::cli {
 std::vector<CommandInfo>& commands() {
   static std::vector<CommandInfo> list;
   return list;
+}
+
+int guarded(const CommandAction& action) {
+  try {
+    return action();
+  } catch (const platform::OperationAborted&) {
+    return 1;  // the user has been told already
+  } catch (const std::exception& e) {
+    std::cerr << "lestra: " << e.what() << '\n';
+    return 1;
+  }
 }
 }  // namespace lestra::cli
 

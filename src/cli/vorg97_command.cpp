@@ -47,17 +47,6 @@ int show(const Options& o) {
   return 0;
 }
 
-int guarded(const std::function<int()>& action) {
-  try {
-    return action();
-  } catch (const platform::OperationAborted&) {
-    return 1;  // the user has been told already
-  } catch (const std::exception& e) {
-    std::cerr << "lestra: " << e.what() << '\n';
-    return 1;
-  }
-}
-
 RegisterCommand vorg97Command(
     "vorg97", "Vorg 97 data directories: create templates, open, show", [](CLI::App& app) -> CommandAction {
       auto o = std::make_shared<Options>();

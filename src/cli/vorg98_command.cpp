@@ -171,17 +171,6 @@ bool isNumber(const std::string& text) {
          text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-int guarded(const std::function<int()>& action) {
-  try {
-    return action();
-  } catch (const platform::OperationAborted&) {
-    return 1;  // the user has been told already
-  } catch (const std::exception& e) {
-    std::cerr << "lestra: " << e.what() << '\n';
-    return 1;
-  }
-}
-
 RegisterCommand vorg98Command(
     "vorg98", "Vorg 98 data directories: create templates, build code lists, open", [](CLI::App& app) -> CommandAction {
       auto o = std::make_shared<Options>();
