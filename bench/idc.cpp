@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_home.h"
 #include "forest/lhc.h"
 #include "forest/oddeleni.h"
 #include "forest/registration.h"
@@ -42,15 +43,8 @@ const idc::UnitKey kUnit{512, 1};
 // Compartment → table → rows, as the adapter wrote them.
 using UnitRows = std::vector<std::vector<std::pair<std::string, std::vector<std::vector<db::SqlValue>>>>>;
 
-struct Workspace {
-  Workspace() {
-    std::string pattern = (fs::temp_directory_path() / "lestra-bench-idc-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-    const fs::path sources = lestra::platform::dataDirectory() / "ciselnik-src";
-    ::setenv("LESTRA_DATA_DIR", (root / "nodata").c_str(), 1);
-    lestra::platform::resetHomeForTests();
-    lestra::platform::setHomeOverride(root / "home");
-    v98::buildCodeLists(sources, lestra::platform::homeFile("CISELNIK"));
+struct Workspace : lestra::bench::BenchHome {
+  Workspace() : BenchHome("lestra-bench-idc") {
     lestra::platform::setUi(&port);
     lestra::forest::RegisterForestClasses();
     lestra::synthetic::UnitOptions o;
@@ -58,9 +52,7 @@ struct Workspace {
     o.seed = 5;
     const fs::path data = root / "unit" / "data";
     lestra::synthetic::writeUnit(data, o);
-    lestra::platform::IniFile ini(lestra::platform::homeFile("vvg.ini").string());
-    ini.writeString("DATABASE", "MANAGER", "NE");
-    ini.writeString("DATABASE", "DataNacist", "PATH=" + data.string());
+    ini().writeString("DATABASE", "DataNacist", "PATH=" + data.string());
     v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, true});
     v98::NactiLHC(header, from);
     lestra::framework::SetPropertyValueText(&header, "LHC_KOD", std::to_string(kUnit.kod));
@@ -68,11 +60,7 @@ struct Workspace {
     from.table(v98::DataTable::ODDELENI).first();
     while (lestra::forest::TOddeleni* c = v98::NactiOddeleni(from, true)) compartments.emplace_back(c);
   }
-  ~Workspace() {
-    lestra::platform::setUi(nullptr);
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+  ~Workspace() { lestra::platform::setUi(nullptr); }
 
   // A connection string to an empty IDC set; "" when the backend is not available.
   std::string fresh(db::SqlBackend backend) {
@@ -126,7 +114,6 @@ struct Workspace {
     return unitRows;
   }
 
-  fs::path root;
   lestra::platform::ScriptedPort port;
   lestra::forest::TLHC header;
   std::vector<std::unique_ptr<lestra::forest::TOddeleni>> compartments;

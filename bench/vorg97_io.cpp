@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_home.h"
 #include "forest/lhc.h"
 #include "forest/oddeleni.h"
 #include "forest/registration.h"
@@ -29,23 +30,10 @@ namespace v97 = lestra::formats::vorg97;
 namespace v98 = lestra::formats::vorg98;
 namespace syn = lestra::synthetic;
 
-struct Workspace {
-  Workspace() {
-    std::string pattern = (fs::temp_directory_path() / "lestra-bench-v97-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-    const fs::path sources = lestra::platform::dataDirectory() / "ciselnik-src";
-    ::setenv("LESTRA_DATA_DIR", (root / "nodata").c_str(), 1);
-    lestra::platform::resetHomeForTests();
-    lestra::platform::setHomeOverride(root / "home");
-    v98::buildCodeLists(sources, lestra::platform::homeFile("CISELNIK"));
-    ini().writeString("DATABASE", "MANAGER", "NE");
+struct Workspace : lestra::bench::BenchHome {
+  Workspace() : BenchHome("lestra-bench-v97") {
     lestra::forest::RegisterForestClasses();
   }
-  ~Workspace() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  lestra::platform::IniFile ini() { return lestra::platform::IniFile(lestra::platform::homeFile("vvg.ini").string()); }
   fs::path unit(const std::string& name, int compartments, syn::Layout layout) {
     fs::path data = root / name / "data";
     syn::UnitOptions o;
@@ -59,7 +47,6 @@ struct Workspace {
     ini().writeString("DATABASE", "DataNacist", "PATH=" + source.string());
     ini().writeString("DATABASE", "DATA", "PATH=" + dest.string());
   }
-  fs::path root;
 };
 
 // Seconds to load and save every compartment of source into a new directory.

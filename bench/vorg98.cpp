@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_home.h"
 #include "formats/db/table.h"
 #include "formats/vorg98/ovr98.h"
 #include "formats/vorg98/vorg98_layout.h"
@@ -20,22 +21,8 @@ namespace fs = std::filesystem;
 namespace v98 = lestra::formats::vorg98;
 namespace db = lestra::formats::db;
 
-struct Workspace {
-  Workspace() {
-    std::string pattern = (fs::temp_directory_path() / "lestra-bench-v98-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-    const fs::path sources = lestra::platform::dataDirectory() / "ciselnik-src";
-    ::setenv("LESTRA_DATA_DIR", (root / "nodata").c_str(), 1);
-    lestra::platform::resetHomeForTests();
-    lestra::platform::setHomeOverride(root / "home");
-    v98::buildCodeLists(sources, lestra::platform::homeFile("CISELNIK"));
-    lestra::platform::IniFile ini(lestra::platform::homeFile("vvg.ini").string());
-    ini.writeString("DATABASE", "MANAGER", "NE");
-  }
-  ~Workspace() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+struct Workspace : lestra::bench::BenchHome {
+  Workspace() : BenchHome("lestra-bench-v98") {}
   fs::path newUnit(const std::string& name) {
     fs::path data = root / name / "data";
     v98::createDataDirectory(data);
@@ -43,7 +30,6 @@ struct Workspace {
         .writeString("DATABASE", "DATA", "PATH=" + data.string());
     return data;
   }
-  fs::path root;
 };
 
 void BM_OpenTemplate(benchmark::State& state) {

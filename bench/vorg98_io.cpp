@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_home.h"
 #include "forest/lhc.h"
 #include "forest/oddeleni.h"
 #include "forest/registration.h"
@@ -34,23 +35,10 @@ namespace fs = std::filesystem;
 namespace v98 = lestra::formats::vorg98;
 namespace db = lestra::formats::db;
 
-struct Workspace {
-  Workspace() {
-    std::string pattern = (fs::temp_directory_path() / "lestra-bench-io-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-    const fs::path sources = lestra::platform::dataDirectory() / "ciselnik-src";
-    ::setenv("LESTRA_DATA_DIR", (root / "nodata").c_str(), 1);
-    lestra::platform::resetHomeForTests();
-    lestra::platform::setHomeOverride(root / "home");
-    v98::buildCodeLists(sources, lestra::platform::homeFile("CISELNIK"));
-    ini().writeString("DATABASE", "MANAGER", "NE");
+struct Workspace : lestra::bench::BenchHome {
+  Workspace() : BenchHome("lestra-bench-io") {
     lestra::forest::RegisterForestClasses();
   }
-  ~Workspace() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  lestra::platform::IniFile ini() { return lestra::platform::IniFile(lestra::platform::homeFile("vvg.ini").string()); }
   fs::path unit(const std::string& name, int compartments) {
     fs::path data = root / name / "data";
     lestra::synthetic::UnitOptions o;
@@ -64,7 +52,6 @@ struct Workspace {
     v98::createDataDirectory(data);
     return data;
   }
-  fs::path root;
 };
 
 // Reads every compartment of source and writes it into a new destination.

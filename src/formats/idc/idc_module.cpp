@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "forest/child_set.h"
 #include "forest/lesni_mnozina.h"
 #include "forest/lhc.h"
 #include "forest/oddeleni.h"
@@ -25,6 +26,8 @@ namespace lestra::formats::idc {
 
 namespace fw = framework;
 namespace fr = forest;
+using forest::childSet;
+using forest::membersOf;
 using fw::TElement;
 using platform::ui;
 
@@ -37,36 +40,6 @@ std::set<std::string> gOpen;
 std::string trimmed(std::string_view s) { return fw::TrimSpacesAndNuls(s); }
 
 // ---------------------------------------------------------------- elements
-
-fr::TLesniMnozina* childSet(TElement* e, std::string_view name) {
-  auto* entity = e ? e->As<fw::TEntity>() : nullptr;
-  if (entity == nullptr) return nullptr;
-  for (TElement* child : entity->Elements())
-    if (child != nullptr && fw::SameTextIgnoringCase(child->Name(), name))
-      if (auto* set = child->As<fr::TLesniMnozina>()) return set;
-  if (TElement* made = fw::GetElementProperty(e, name))
-    if (auto* set = made->As<fr::TLesniMnozina>()) return set;
-  const fw::ClassInfo* c = fw::NemorClasses().FindClass("T" + std::string(name));
-  TElement* created = c ? c->Create() : nullptr;
-  auto* set = created ? created->As<fr::TLesniMnozina>() : nullptr;
-  if (set == nullptr) {
-    delete created;
-    return nullptr;
-  }
-  set->SetName(std::string(name));
-  entity->fw::TEntity::SetNextElement(set);
-  return set;
-}
-
-std::vector<TElement*> membersOf(TElement* owner, const char* setName) {
-  std::vector<TElement*> out;
-  if (fr::TLesniMnozina* set = childSet(owner, setName)) {
-    const fw::ClassInfo* c = set->TridaPrvku();
-    for (TElement* e : set->Elements())
-      if (e && c && e->InheritsFrom(*c)) out.push_back(e);
-  }
-  return out;
-}
 
 bool hasMember(fr::TLesniMnozina* set, const std::string& shortName) {
   const std::string full = fr::NormalizovanaHodnota(set->PlneJmeno(shortName));

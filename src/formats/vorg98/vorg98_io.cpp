@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "forest/growth/species_groups.h"
+#include "forest/child_set.h"
 #include "forest/lesni_mnozina.h"
 #include "forest/lhc.h"
 #include "forest/objemy_bez_kury.h"
@@ -31,6 +32,8 @@ namespace {
 
 namespace fw = framework;
 namespace fr = forest;
+using forest::childSet;
+using forest::membersOf;
 using platform::ui;
 using fw::TElement;
 
@@ -97,29 +100,6 @@ std::string designation(TElement* e) {
   if (e == nullptr) return {};
   std::string d = fw::GetPropertyValueText(e, "CeleOznaceni");
   return d.empty() ? e->Name() : d;
-}
-
-// The child set of e named name (created with the class setClass when e has
-// none and does not make it itself).
-fr::TLesniMnozina* childSet(TElement* e, std::string_view name) {
-  auto* entity = e ? e->As<fw::TEntity>() : nullptr;
-  if (entity == nullptr) return nullptr;
-  for (TElement* child : entity->Elements())
-    if (child != nullptr && fw::SameTextIgnoringCase(child->Name(), name))
-      if (auto* set = child->As<fr::TLesniMnozina>()) return set;
-  if (TElement* made = fw::GetElementProperty(e, name))
-    if (auto* set = made->As<fr::TLesniMnozina>()) return set;
-  const std::string setClass = "T" + std::string(name);
-  const fw::ClassInfo* c = fw::NemorClasses().FindClass(setClass);
-  TElement* created = c ? c->Create() : nullptr;
-  auto* set = created ? created->As<fr::TLesniMnozina>() : nullptr;
-  if (set == nullptr) {
-    delete created;
-    return nullptr;
-  }
-  set->SetName(std::string(name));
-  entity->fw::TEntity::SetNextElement(set);
-  return set;
 }
 
 TElement* memberNamed(fr::TLesniMnozina* set, const std::string& shortName) {
@@ -997,16 +977,6 @@ class Writer {
   Run& run_;
   TOvr98& m_;
 };
-
-std::vector<TElement*> membersOf(TElement* owner, const char* setName) {
-  std::vector<TElement*> out;
-  if (fr::TLesniMnozina* set = childSet(owner, setName)) {
-    const fw::ClassInfo* c = set->TridaPrvku();
-    for (TElement* e : set->Elements())
-      if (e && c && e->InheritsFrom(*c)) out.push_back(e);
-  }
-  return out;
-}
 
 void Writer::compartment(fr::TOddeleni& odd) {
   const std::string number = std::to_string(odd.GetODD());
