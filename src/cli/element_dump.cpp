@@ -67,7 +67,7 @@ std::string ElementDumper::Value(TElement& e, const PropertyInfo& p) {
     }
     case TypeKind::tkString:
     case TypeKind::tkLString:
-      return "\"" + p.get.string(e) + "\"";
+      return std::string(1, '"').append(p.get.string(e)).append(1, '"');
     case TypeKind::tkInteger:
     case TypeKind::tkChar:
     case TypeKind::tkEnumeration:

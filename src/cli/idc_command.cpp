@@ -107,7 +107,10 @@ int list(const Options& o) {
   std::cout << line << "\r\n";
   for (const idc::UnitRow& u : m->SeznamLHC()) {
     line.clear();
-    for (std::size_t i = 0; i < u.values.size(); ++i) line += (i ? "," : "") + platform::csvField(u.values[i].asText());
+    for (std::size_t i = 0; i < u.values.size(); ++i) {
+      if (i) line += ',';
+      line += platform::csvField(u.values[i].asText());
+    }
     std::cout << line << "\r\n";
   }
   return 0;

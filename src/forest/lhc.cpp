@@ -101,7 +101,7 @@ std::string TLHC::GetVYCH_DO40_XML() const { return DveDesetinnySTeckou(vychDo40
 void TLHC::SetVYCH_DO40_XML(const std::string& value) { vychDo40_ = CisloZTextu(value); }
 
 void TLHC::SetLHO(const std::string& value) {
-  lho_ = framework::upperCaseText(framework::RemoveSpaces(value)) == "A" ? "A" : "N";
+  lho_.assign(1, framework::upperCaseText(framework::RemoveSpaces(value)) == "A" ? 'A' : 'N');
 }
 
 LESTRA_PROPERTIES(TLHC) {

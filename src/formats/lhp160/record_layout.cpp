@@ -40,7 +40,7 @@ const std::array<FieldSpan, kFieldCount>& recordLayout() { return kRozlozeni; }
 const std::string& fieldName(int cislo) {
   static const std::vector<std::string> jmena = [] {
     std::vector<std::string> out;
-    for (int i = 1; i <= kFieldCount; ++i) out.push_back("D" + std::to_string(i));
+    for (int i = 1; i <= kFieldCount; ++i) out.push_back(std::string(1, 'D').append(std::to_string(i)));
     return out;
   }();
   return jmena.at(static_cast<std::size_t>(cislo - 1));
