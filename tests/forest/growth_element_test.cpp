@@ -531,8 +531,9 @@ TEST(ManagementSet, SlotsGrowBeyondTwentyOne) {
   std::vector<growth::ManagementSetRow> rows;
   std::map<std::string, int> sets;
   for (int i = 0; i < 22; ++i) {
-    rows.push_back({"D" + std::to_string(i), 2});
-    sets["D" + std::to_string(i)] = 100 + i;
+    const std::string key = std::string(1, 'D').append(std::to_string(i));
+    rows.push_back({key, 2});
+    sets[key] = 100 + i;
   }
   rows.push_back({"X1", 30});
   rows.push_back({"X2", 30});
