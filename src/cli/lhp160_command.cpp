@@ -2,12 +2,6 @@
 // dBASE form) as CSV, fields as the records hold them. lestra lhp160 show FILE:
 // the unit header and the compartments the converter builds from it, printed
 // as element trees. The file is only read.
-
-// GCC 12 at -O2 reports a false -Wrestrict inside the string concatenation of
-// the command-line library's help formatter inlined into this file.
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
 #include <iostream>
 #include <memory>
 #include <optional>
