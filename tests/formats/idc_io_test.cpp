@@ -45,11 +45,10 @@ class IdcTest : public v98::Vorg98HomeTest, public ::testing::WithParamInterface
     Vorg98HomeTest::SetUp();
     forest::RegisterForestClasses();
     v98::standin::registerMissingStoreyClasses();
-    sandbox = std::make_unique<db::testing::SqlSandbox>(GetParam());
+    // the LČR owner is a fixed schema, so each test has a database of its own
+    sandbox = std::make_unique<db::testing::SqlSandbox>(GetParam(), true);
     ASSERT_TRUE(sandbox->ready());
     auto conn = sandbox->connect();
-    // the LČR owner is one schema of the server, not of the sandbox
-    if (GetParam() == SqlBackend::Postgres) conn->execute("DROP SCHEMA IF EXISTS LCR CASCADE");
     createIdcSet(*conn, platform::homeDirectory() / "CISELNIK");
   }
   void TearDown() override {

@@ -29,10 +29,13 @@ inline std::filesystem::path freshTempDir() {
   return dir;
 }
 
-// One place for the tests of one test case; removed at the end.
+// One place for the tests of one test case; removed at the end. On PostgreSQL
+// a schema of the test database, or, for tests that use fixed schemas of their
+// own (ownDatabase), a database of their own, so tests running side by side
+// never meet.
 class SqlSandbox {
  public:
-  explicit SqlSandbox(SqlBackend backend) : backend_(backend) {
+  explicit SqlSandbox(SqlBackend backend, bool ownDatabase = false) : backend_(backend) {
     if (backend == SqlBackend::Sqlite) {
       dir_ = freshTempDir();
       connection_ = "sqlite:" + (dir_ / "test.sqlite").string();
@@ -48,15 +51,24 @@ class SqlSandbox {
     for (char& c : schema_) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     schema_ = schema_.substr(0, 60);
     auto admin = SqlDatabase::connect(std::string("postgresql:") + pg);
+    if (ownDatabase) {
+      database_ = schema_;
+      schema_.clear();
+      admin->execute("DROP DATABASE IF EXISTS " + database_);
+      admin->execute("CREATE DATABASE " + database_);
+      connection_ = std::string("postgresql:") + pg + " dbname=" + database_;
+      return;
+    }
     admin->execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
     admin->execute("CREATE SCHEMA " + schema_);
     connection_ = std::string("postgresql:") + pg + " options='-csearch_path=" + schema_ + "'";
   }
   ~SqlSandbox() {
     try {
-      if (!schema_.empty()) {
+      if (!schema_.empty() || !database_.empty()) {
         auto admin = SqlDatabase::connect(std::string("postgresql:") + std::getenv("LESTRA_TEST_PG"));
-        admin->execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+        if (!schema_.empty()) admin->execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+        if (!database_.empty()) admin->execute("DROP DATABASE IF EXISTS " + database_);
       }
     } catch (...) {
     }
@@ -72,6 +84,7 @@ class SqlSandbox {
   SqlBackend backend_;
   std::filesystem::path dir_;
   std::string schema_;
+  std::string database_;
   std::string connection_;
 };
 
