@@ -6,6 +6,7 @@
 
 #include "cli/command_registry.h"
 #include "forest/registration.h"
+#include "framework/message.h"
 #include "formats/lhp160/registration.h"
 #include "formats/vorg98/code_table.h"
 #include "platform/decimal.h"
@@ -101,7 +102,12 @@ int main(int argc, char** argv) {
 
   try {
     for (auto& [sub, action] : actions)
-      if (sub->parsed()) return action();
+      if (sub->parsed()) {
+        const int rc = action();
+        // What the command's elements posted is delivered (or dropped) now.
+        framework::ProcessPostedMessages();
+        return rc;
+      }
   } catch (const std::exception& e) {
     std::cerr << "lestra: " << e.what() << '\n';
     return 1;

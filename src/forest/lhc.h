@@ -39,8 +39,15 @@ class TLHC : public TLesniSlozenyPrvek {
   void SetMVYCH_DO40_XML(const std::string& value);
   std::string GetVYCH_DO40_XML() const;
   void SetVYCH_DO40_XML(const std::string& value);
+  bool GetVerzeProPark1() const { return verzeProPark1_; }
+  void SetVerzeProPark1(bool value) { verzeProPark1_ = value; }
+  bool GetVerzeProSLPVururu() const { return verzeProSLPVururu_; }
+  void SetVerzeProSLPVururu(bool value) { verzeProSLPVururu_ = value; }
+  bool GetVerzeProDizir() const { return verzeProDizir_; }
+  void SetVerzeProDizir(bool value) { verzeProDizir_ = value; }
   bool GetVerzeProCesSvyc1() const { return verzeProCesSvyc1_; }
   void SetVerzeProCesSvyc1(bool value) { verzeProCesSvyc1_ = value; }
+  std::int32_t GetETAT_TO() const { return etatTo_; }
   bool GetVypMzdDleTirsaly1() const { return vypMzdDleTirsaly1_; }
   bool GetMzdNezavisleNaHS() const { return mzdNezavisleNaHS_; }
   bool GetExportProLCR() const { return exportProLCR_; }

@@ -1,10 +1,43 @@
 #include "platform/ui_port.h"
 
+#include <filesystem>
+
 #include "platform/console_port.h"
+#include "platform/file_system.h"
 
 namespace lestra::platform {
 namespace {
 UiPort* current = nullptr;
+void (*pendingHook)() = nullptr;
+}  // namespace
+
+void setPendingEventsHook(void (*hook)()) { pendingHook = hook; }
+
+void runPendingEventsHook() {
+  if (pendingHook != nullptr) pendingHook();
+}
+
+void UiPort::processEvents() { runPendingEventsHook(); }
+
+DataDirectoryResult UiPort::chooseDataDirectory(DataDirectoryForm& form) {
+  DataDirectoryResult result;
+  auto chosen = chooseDirectory(form.purpose, form.caption, form.initial);
+  if (!chosen) return result;
+  if (form.showAlias && *chosen == "ALIAS") {
+    result.choice = DataDirectoryChoice::Alias;
+    result.directory = "ALIAS";
+    return result;
+  }
+  result.choice = DataDirectoryChoice::Chosen;
+  result.directory = *chosen;
+  if (form.offerNewDirectory && form.newDirectory && !directoryExists(*chosen)) {
+    std::filesystem::path path = absolutePath(*chosen);
+    if (!path.has_filename()) path = path.parent_path();
+    auto made = form.newDirectory(path.parent_path().string(), path.filename().string());
+    if (!made) return DataDirectoryResult{};
+    result.directory = *made;
+  }
+  return result;
 }
 
 const char* purposeName(DialogPurpose purpose) {

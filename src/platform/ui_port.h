@@ -2,6 +2,7 @@
 // The one port through which procedures talk to the user. Procedures never touch
 // a toolkit: the desktop window, the console and the test harness each implement
 // this interface.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,36 @@ struct FormField {
   std::string value;    // in: default, out: answer
 };
 
+// One row of the recent-sources grid of the data-directory dialog.
+struct RecentSource {
+  std::string lhcKod, lhcNaz, directory, lastUse;
+};
+
+// The data-directory dialog: a directory list, a file list under a mask, the
+// recent-sources grid and the buttons "Vytvoř nový adresář" and "ALIAS".
+struct DataDirectoryForm {
+  DialogPurpose purpose = DialogPurpose::Generic;
+  std::string caption;
+  std::string initial;
+  std::string mask = "*.DB";
+  bool offerNewDirectory = false;
+  bool showRecent = true;
+  bool showAlias = false;
+  // In: the grid's rows; out: the rows the user left ("Uber řádek").
+  std::vector<RecentSource> recent;
+  // "Vytvoř nový adresář" below parent: with a name the directory is made at
+  // once, without one the user is asked for it. Answers the new directory,
+  // nullopt when nothing was made.
+  std::function<std::optional<std::string>(const std::string& parent,
+                                           const std::optional<std::string>& name)>
+      newDirectory;
+};
+enum class DataDirectoryChoice { Chosen, Alias, Cancelled };
+struct DataDirectoryResult {
+  DataDirectoryChoice choice = DataDirectoryChoice::Cancelled;
+  std::string directory;
+};
+
 class UiPort {
  public:
   virtual ~UiPort() = default;
@@ -61,6 +92,10 @@ class UiPort {
                                                               const std::string& initialDir,
                                                               const std::string& mask,
                                                               bool multiple) = 0;
+  // The full data-directory dialog. A port without the form asks its plain
+  // directory dialog; an answer that does not exist is made as a new directory
+  // where the form offers one.
+  virtual DataDirectoryResult chooseDataDirectory(DataDirectoryForm& form);
   virtual std::optional<std::string> askText(const std::string& caption,
                                              const std::string& prompt,
                                              const std::string& initial) = 0;
@@ -68,11 +103,17 @@ class UiPort {
   virtual bool fillForm(const std::string& caption, std::vector<FormField>& fields) = 0;
 
   virtual void setStatus(const std::string& text) = 0;
-  virtual void processEvents() {}
+  // Lets pending events run: the toolkit's, then the hook's (posted messages).
+  virtual void processEvents();
   virtual void beep() {}
   // A line for a text viewer (memo device); the console prints it to standard output.
   virtual void textLine(const std::string& viewer, const std::string& line) = 0;
 };
+
+// What runs whenever a port lets pending events run (the framework's queue of
+// posted messages); nullptr for nothing.
+void setPendingEventsHook(void (*hook)());
+void runPendingEventsHook();
 
 // The process-wide port. A console port is installed until someone sets another.
 UiPort& ui();

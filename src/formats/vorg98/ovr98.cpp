@@ -303,6 +303,12 @@ TOvr98::~TOvr98() {
   }
 }
 
+namespace {
+DataDirectoryDialog g_dialog;
+}  // namespace
+
+void setDataDirectoryDialog(DataDirectoryDialog dialog) { g_dialog = std::move(dialog); }
+
 std::string TOvr98::chooseDataPath(bool allowDialog) {
   platform::IniFile ini(platform::homeFile(kVvgIni).string());
   const std::string key = role_ == Role::Source ? "DataNacist" : "DATA";
@@ -311,12 +317,20 @@ std::string TOvr98::chooseDataPath(bool allowDialog) {
   if (allowDialog && manager) {
     std::string initial = directoryOfLine(line);
     const bool source = role_ == Role::Source;
-    auto chosen = ui().chooseDirectory(
-        source ? platform::DialogPurpose::SourceDataDirectory : platform::DialogPurpose::DestinationDataDirectory,
-        !profile_.dialogTitle.empty() ? profile_.dialogTitle
-        : source                      ? "Vyhledej adresář dat vorgu ze kterého budeš načítat."
-                                      : "Vyhledej adresář dat vorgu.",
-        initial);
+    DataDirectoryRequest request;
+    request.role = role_;
+    request.caption = !profile_.dialogTitle.empty() ? profile_.dialogTitle
+                      : source                      ? "Vyhledej adresář dat vorgu ze kterého budeš načítat."
+                                                    : "Vyhledej adresář dat vorgu.";
+    request.initial = initial;
+    request.offerNewDirectory = !source;
+    std::optional<std::string> chosen;
+    if (g_dialog)
+      chosen = g_dialog(request);
+    else
+      chosen = ui().chooseDirectory(source ? platform::DialogPurpose::SourceDataDirectory
+                                           : platform::DialogPurpose::DestinationDataDirectory,
+                                    request.caption, initial);
     if (!chosen || *chosen == kNothingChosen) {
       const std::string text =
           profile_.cancelText.empty() ? std::string("Neúspěšné otevření souboru s údaji.") : profile_.cancelText;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -47,6 +48,19 @@ inline constexpr const char* kNothingChosen = "NicSeNavybralo";
 // The stored "PATH=" line used when vvg.ini has none: a folder of the home
 // standing for "\wvg\data\zdroj".
 std::string defaultDataPathLine();
+
+// What the data-directory dialog is asked. The session layer installs the full
+// dialog (recent sources, a new directory); without one the port's directory
+// dialog is asked. The answer is a directory, or nullopt when cancelled.
+struct DataDirectoryRequest {
+  Role role = Role::Destination;
+  std::string caption;
+  std::string initial;
+  std::string mask = "*.DB";
+  bool offerNewDirectory = false;  // every destination
+};
+using DataDirectoryDialog = std::function<std::optional<std::string>(const DataDirectoryRequest&)>;
+void setDataDirectoryDialog(DataDirectoryDialog dialog);
 
 // Data tables of the module.
 enum class DataTable {
