@@ -26,6 +26,7 @@
 #include "formats/vorg98/vorg98_io.h"
 #include "framework/device.h"
 #include "platform/console_port.h"
+#include "platform/scripted_port.h"
 #include "synthetic_unit.h"
 
 namespace {

@@ -18,6 +18,14 @@
 #include "platform/temp_dir.h"
 
 namespace lestra::formats::standard {
+
+// A species row whose abbreviation cannot be read.
+class TDrevinaChybna : public forest::TDrevina {
+  LESTRA_CLASS(TDrevinaChybna, forest::TDrevina)
+  std::string Chyba() const { throw std::runtime_error("nečitelná zkratka"); }
+};
+LESTRA_PROPERTIES(TDrevinaChybna) { c.Computed<&TDrevinaChybna::Chyba>("DR_ZKR"); }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -267,6 +275,24 @@ TEST_F(IshulWriterTest, AFileThatCannotBeWrittenFailsTheExportAndNamesIt) {
   EXPECT_FALSE(fs::exists(dir / "KATALOG.FST"));
   for (const auto& entry : fs::directory_iterator(dir))
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+TEST_F(IshulWriterTest, ARowThatCannotBeMadeLeavesItsFileIncomplete) {
+  test::MalyCelek unit;
+  auto* group = unit.odd->Dilec()->PorostNa(0)->PorostniSkupina(0)->As<forest::TPorostniSkupina>();
+  auto* storey = group->EtazMN()->GetElement(0)->As<forest::TEtaz>();
+  test::Pridej<TDrevinaChybna>(storey->DrevinaMN(), {{"ZAST", "10"}});
+  EXPECT_FALSE(ExportDoStandardu(Export(unit, Generace::Rok1999), port));
+  // The count line tells the rows written: three species rows and the storey without species.
+  const std::string pp = Obsah(dir / "PP.FST");
+  EXPECT_NE(pp.find("\r\nPOSKOZ_R\r\n4\r\n"), std::string::npos);
+  std::size_t lines = 0;
+  for (char ch : pp) lines += ch == '\n' ? 1 : 0;
+  EXPECT_EQ(lines, 24u + 4u);
+  const auto errors = port.errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].rfind("chyba při načítaní elementu \"", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[1], "Soubor " + (dir / "PP.FST").string() + " je neúplný, počet nezapsaných prvků: 1.");
 }
 
 TEST_F(IshulWriterTest, AnUnloadableCompartmentFailsTheExport) {

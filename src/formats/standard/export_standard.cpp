@@ -160,8 +160,8 @@ bool ExportDoStandardu(const ExportStandardu& e, platform::UiPort& ui) {
       written.Add(current);
       if (f.writer->FailedElements() > 0) {
         whole = false;
-        ui.error("Soubor " + f.writer->Target().string() + " je neúplný: " +
-                 std::to_string(f.writer->FailedElements()) + " prvků se nepodařilo zapsat.");
+        ui.error("Soubor " + f.writer->Target().string() + " je neúplný, počet nezapsaných prvků: " +
+                 std::to_string(f.writer->FailedElements()) + ".");
       }
     }
 

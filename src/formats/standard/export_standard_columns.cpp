@@ -192,12 +192,25 @@ bool Listed(const forest::TLesniStringListElement* list, std::string_view name) 
   return list != nullptr && list->EntryByName(name) != nullptr;
 }
 
-// A property's text with "." for a floating value, whatever the user's separator.
+// A property's text with "." for a floating value, whatever the user's
+// separator. Typed getters are called directly, so a value that cannot be read
+// fails its row instead of leaving a marker text in the file.
 std::string TextWithPoint(framework::TElement& e, const framework::PropertyInfo& p) {
-  std::string text = framework::PropertyText(e, p);
-  if (p.value == framework::ValueClass::Float && platform::decimalSeparator() != '.')
-    text = framework::SwapDecimalSeparator(text);
-  return text;
+  using V = framework::ValueClass;
+  switch (p.value) {
+    case V::String: return p.get.string(e);
+    case V::Float: {
+      std::string text = framework::FloatToText(p.get.floating(e));
+      if (platform::decimalSeparator() != '.') text = framework::SwapDecimalSeparator(text);
+      return text;
+    }
+    case V::Int64: return FstInteger(p.get.int64(e));
+    case V::Ordinal:
+      if (p.kind == framework::TypeKind::tkInteger) return FstInteger(p.get.ordinal(e));
+      break;
+    default: break;
+  }
+  return framework::PropertyText(e, p);
 }
 
 std::string FormatValue(framework::TElement& e, const framework::PropertyInfo* p, Format f) {
@@ -209,7 +222,7 @@ std::string FormatValue(framework::TElement& e, const framework::PropertyInfo* p
         case V::Ordinal: return FstInteger(p->get.ordinal(e));
         case V::Int64: return FstInteger(p->get.int64(e));
         case V::Float: return FstInteger(static_cast<std::int64_t>(std::nearbyint(p->get.floating(e))));
-        default: return FstInteger(framework::LeadingInteger(framework::PropertyText(e, *p)));
+        default: return FstInteger(framework::LeadingInteger(TextWithPoint(e, *p)));
       }
     case Format::Dec2:
     case Format::Dec2P8: {
@@ -217,7 +230,7 @@ std::string FormatValue(framework::TElement& e, const framework::PropertyInfo* p
       double v = 0;
       if (p->value == V::Float) v = p->get.floating(e);
       else if (p->value == V::Ordinal) v = p->get.ordinal(e);
-      else v = framework::ParseFloatText(framework::PropertyText(e, *p));
+      else v = framework::ParseFloatText(TextWithPoint(e, *p));
       return FstDecimal(v, precision);
     }
     case Format::Blanked: return FstText(TextWithPoint(e, *p), true);
@@ -254,7 +267,7 @@ std::string SpecialValue(const Column& c, framework::TElement& e, const framewor
     case Special::OrgUrovne: return FstText(JoinedMembers(&e, "Org_UrovenMN", "ORG_UROVEN"), false);
     case Special::Kategorie: return FstText(JoinedMembers(&e, "Kategorie1MN", "KATEGORIE"), false);
     case Special::BezMezer:
-      return FstText(BezMezer(p != nullptr ? framework::PropertyText(e, *p) : std::string()), false);
+      return FstText(BezMezer(p != nullptr && p->hasGetter ? TextWithPoint(e, *p) : std::string()), false);
     case Special::PorText: return FormatValue(e, p, Format::Blanked);
     case Special::ZalDruh: {
       auto* set = LiveSet(&e, "ZalesneniMN");
