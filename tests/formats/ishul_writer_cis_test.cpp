@@ -184,5 +184,27 @@ TEST_F(IshulWriterCis, TheExportWritesTheCodeListsAndCatalogsThem) {
   EXPECT_EQ(katalog.substr(0, 13), "1999\r\n,\r\n35\r\n");
 }
 
+TEST_F(IshulWriterCis, OwnerNamesComeFromTheOwnersListUnblanked) {
+  lists.push_back(std::make_unique<MemoryList>(std::vector<std::string>{"MAJ_KOD", "MAJ_NAZ"},
+                                               std::vector<std::vector<std::string>>{{"0", "Obec @ & Lesy"}}));
+  holder.SetTable(forest::tciselnik::SourceIndex("tb_Majetky"), lists.back().get());
+  auto master = test::Seznam({"ODD"});
+  ExportStandardu e;
+  e.adresar = dir;
+  e.generace = Generace::Rok1999;
+  e.seznamExport = master.get();
+  e.lhc = &unit.lhc;
+  e.dalsiOddeleni = [this, given = false]() mutable -> forest::TOddeleni* {
+    if (given) return nullptr;
+    given = true;
+    return unit.odd;
+  };
+  e.ciselniky = &holder;
+  ASSERT_TRUE(ExportDoStandardu(e, port));
+  const std::string maj = test::Obsah(dir / "MAJ.FST");
+  EXPECT_EQ(maj.substr(maj.find("PUPFL\r\n")),
+            "PUPFL\r\n2\r\n123@0@654321@Obec   & Lesy@0@0@@@@@@\r\n123@0@0@Obec   & Lesy@0@0@@@@@@\r\n");
+}
+
 }  // namespace
 }  // namespace lestra::formats::standard

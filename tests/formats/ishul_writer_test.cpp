@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "formats/standard/export_maj.h"
 #include "formats/standard/export_standard.h"
 #include "formats/standard/export_standard_columns.h"
 #include "formats/standard/fst_layout.h"
@@ -156,6 +157,35 @@ TEST_F(IshulWriterTest, SharesAreBalancedInTheCompartment) {
   auto* species = storey->As<forest::TEtaz>()->DrevinaMN();
   EXPECT_EQ(species->Drevina(0)->GetZAST(), 59);
   EXPECT_EQ(species->Drevina(2)->GetZAST(), 1);
+}
+
+TEST_F(IshulWriterTest, OwnerGroupsWithoutKindOrCadastreGiveNoRows) {
+  framework::TOwnerEntity groups;
+  auto group = [](framework::TEntity& in, const std::string& name) {
+    auto* g = new framework::TOwnerEntity();
+    g->SetName(name);
+    in.SetNextElement(g);
+    return g;
+  };
+  auto* owner = group(groups, "5");
+  group(*group(*owner, "___"), "1");
+  auto* kind = group(*owner, "2");
+  group(*kind, "___");
+  group(*kind, "7");
+  ASSERT_EQ(SkupinyMaj(groups).size(), 1u);
+  EXPECT_EQ(SkupinyMaj(groups)[0].kuKod, "7");
+  EXPECT_EQ(PocetRadkuMAJ(groups), 1);
+
+  // The session's pass over the compartments.
+  test::MalyCelek unit;
+  framework::TOwnerEntity katDleMaj;
+  std::vector<std::string> shown;
+  bool given = false;
+  VytvorKatDleMaj(
+      katDleMaj, [&]() -> forest::TOddeleni* { return given ? nullptr : (given = true, unit.odd); },
+      [&](const std::string& t) { shown.push_back(t); });
+  EXPECT_EQ(PocetRadkuMAJ(katDleMaj), 2);
+  EXPECT_EQ(shown, std::vector<std::string>{" Načítám majitele a katastry z oddělení 12"});
 }
 
 TEST(IshulWriterShares, LargestGivesOnlyWhileItKeepsOne) {
