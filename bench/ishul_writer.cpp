@@ -5,6 +5,7 @@
 // text device.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,7 +37,11 @@ namespace v98 = lestra::formats::vorg98;
 namespace db = lestra::formats::db;
 namespace st = lestra::formats::standard;
 
-constexpr int kCompartments = 1000;
+// 1000; LESTRA_BENCH_COMPARTMENTS chooses another size (for profiling).
+const int kCompartments = [] {
+  const char* n = std::getenv("LESTRA_BENCH_COMPARTMENTS");
+  return n != nullptr && std::atoi(n) > 0 ? std::atoi(n) : 1000;
+}();
 const char* const kDataFiles[] = {"LHC.FST", "BZL.FST", "JP.FST", "OST.FST", "PP.FST"};
 
 struct Workspace : lestra::bench::BenchHome {
@@ -154,6 +159,22 @@ void BM_Export1999(benchmark::State& state) {
       static_cast<double>(state.iterations() * kCompartments), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Export1999)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The loading alone: every compartment read into the forest objects, nothing written.
+void BM_LoadOnly(benchmark::State& state) {
+  Workspace w;
+  Quiet quiet;
+  for (auto _ : state) {
+    v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, false});
+    lestra::forest::TLHC header;
+    v98::NactiLHC(header, from);
+    from.table(v98::DataTable::ODDELENI).first();
+    while (lestra::forest::TOddeleni* odd = v98::NactiOddeleni(from, false)) header.OddeleniMN()->SetNextElement(odd);
+  }
+  state.counters["per_compartment_ms"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * kCompartments), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Floor(benchmark::State& state) {
   Workspace w;
