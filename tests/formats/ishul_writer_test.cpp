@@ -145,6 +145,11 @@ TEST_F(IshulWriterTest, ListNamesTheRowsDoNotCarryAreLeftOutAndReported) {
                       "Sekce \"PolozkyStandarduCPJ_FST\": položky jsou uvedeny v jiném pořadí, než je soubor "
                       "CPJ.FST zapisuje; zapíší se v pořadí souboru."),
             warnings.end());
+  // The status line names each data file and the compartment.
+  for (const char* text : {"exportuji do BZL.FST 12", " Exportuji do JP.FST 12", " Exportuji do OST.FST 12",
+                           "exportuji do PP.FST 12", "exportuji do CPB.FST 12", "exportuji do CPJ.FST 12",
+                           "exportuji do CPP.FST 12", " Načítám majitele a katastry z oddělení 12"})
+    EXPECT_NE(std::find(status.begin(), status.end(), text), status.end()) << text;
   // The master list is left marked for the last data file written.
   EXPECT_EQ(master->EntryValue("PAR_CIS"), "ANO");
   EXPECT_EQ(master->EntryValue("ZAST"), "NE");

@@ -21,7 +21,9 @@
 // PP; for "2000" also CPB, CPJ, CPP) and the grouping for MAJ.FST, then
 // MAJ.FST and KATALOG.FST. Each data file gets its header with the exact row
 // count at the end of the pass; the bytes are those of one counting and one
-// writing pass per file.
+// writing pass per file. For "2000" every stand group, non-forest land and
+// other land without a parcel part gets an empty one before its rows are
+// written. The last compartment stays in the unit's compartment set.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -73,7 +75,9 @@ struct ExportStandardu {
   std::function<void(const std::string&)> status;
 };
 
-// Runs the export. Answers true when every file was written whole. On false
+// Runs the export. A unit whose ETAT_TO is -1 gets the message "Na datech
+// \"" + the parent of adresar + "\" není zadana maximální těžba. Použij program
+// Ploma." and nothing is written. Answers true when every file was written whole. On false
 // the user has been told why through ui (the file named: an input/output
 // error, a row that could not be made, an unloadable compartment, a missing
 // maximum felling, an empty master list); files finished before remain, a
