@@ -12,6 +12,7 @@
 #include "forest/code_table.h"
 #include "formats/standard/export_standard.h"
 #include "formats/standard/export_standard_cis.h"
+#include "framework/separator_guard.h"
 #include "ishul_writer_unit.h"
 #include "platform/codepage.h"
 #include "platform/home.h"
@@ -76,7 +77,7 @@ class IshulWriterCis : public ::testing::Test {
     fs::create_directories(dir);
     Put("Tb_DrevCisClass", {"NKOD", "CKOD", "POPIS_CS"}, {{"1", "SM", "smrk ztepilý"}, {"2", "BK", "buk@lesní"}});
     Put("Tb_LeOb98Class", {"KOD", "POPIS"}, {{" 1 a", "Krušné hory"}});
-    Put("Tb_HSClass", {"CISLO_HS", "NAZEV_HS", "OBMYTI", "OBN_DOBA", "POD_MEL_DR"}, {{"13", "smrk&buk", "110", "30", "5"}});
+    Put("Tb_HSClass", {"CISLO_HS", "NAZEV_HS", "OBMYTI", "OBN_DOBA", "POD_MEL_DR"}, {{"13", "smrk&buk", "110", "30,5", "5,5 m"}});
     Put("Tb_KatastryClass", {"KOD", "POPIS"}, {{"654321", "Čáslav"}});
   }
   void TearDown() override { platform::resetHomeForTests(); }
@@ -130,9 +131,11 @@ TEST_F(IshulWriterCis, ForestAreaCodesLoseTheirBlanks) {
 }
 
 TEST_F(IshulWriterCis, UnitListsArePrefixedButNotTheCadastres) {
+  // A number under the decimal comma gets "."; a text keeps its comma.
+  lestra::test::SeparatorGuard separator(',');
   EXPECT_EQ(Write(Generace::Rok1999, "cis_051.FST"),
             Lines({"HS", "6", "LHC_KOD", "CISLO_HS", "NAZEV_HS", "OBMYTI", "OBN_DOBA", "MZD", "@", "1",
-                   "123@13@smrk buk@110@30@5"}));
+                   "123@13@smrk buk@110@30.5@5,5 m"}));
   EXPECT_EQ(Write(Generace::Rok1999, "cis_055.FST"),
             Lines({"KATASTRY", "2", "KOD", "POPIS", "@", "1", "654321@\xAC\xA0slav"}));
   EXPECT_EQ(Write(Generace::Prvni, "cis_055.FST"),

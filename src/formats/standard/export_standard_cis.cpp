@@ -10,10 +10,31 @@
 #include "framework/name_compare.h"
 #include "framework/property.h"
 #include "platform/codepage.h"
+#include "platform/decimal.h"
 
 namespace lestra::formats::standard {
 
 using framework::TElement;
+
+namespace {
+
+// A number the table wrote with the user's decimal comma ("0,5") gets ".":
+// only a whole value of digits with one comma, so no text is touched.
+std::string WithDecimalPoint(std::string value) {
+  if (platform::decimalSeparator() == '.') return value;
+  std::size_t i = value.empty() || value[0] != '-' ? 0 : 1;
+  std::size_t digits = 0, commas = 0, comma = 0;
+  for (; i < value.size(); ++i) {
+    if (value[i] >= '0' && value[i] <= '9') ++digits;
+    else if (value[i] == ',') comma = i, ++commas;
+    else return value;
+  }
+  if (commas == 1 && digits > 0 && comma > 0 && comma + 1 < value.size() && value[comma - 1] != '-')
+    value[comma] = '.';
+  return value;
+}
+
+}  // namespace
 
 // ------------------------------------------------------------ the writer
 
@@ -57,7 +78,8 @@ void TExportStandardCis_FST::Sestav(forest::TDatabaseClass* wrapper) {
         row += kOddelovacHodnot;
       }
       for (const Field& f : fields) {
-        std::string value = f.fromTable ? table->Column(f.name) : framework::GetPropertyValueText(wrapper, f.name);
+        std::string value = WithDecimalPoint(f.fromTable ? table->Column(f.name)
+                                                         : framework::GetPropertyValueText(wrapper, f.name));
         if (kodBezMezer && framework::SameTextIgnoringCase(f.name, "KOD")) value = BezMezer(value);
         row += FstText(value, true);
         row += kOddelovacHodnot;
