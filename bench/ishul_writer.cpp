@@ -70,7 +70,9 @@ struct Workspace : lestra::bench::BenchHome {
 };
 
 // The export as the session runs it: a Vorg 98 source, one compartment at a time.
-bool exportUnit(Workspace& w, const fs::path& out, lestra::platform::UiPort& ui) {
+// suppressColours: the compartments are read without the status colours of
+// their properties, which no exchange file carries.
+bool exportUnit(Workspace& w, const fs::path& out, lestra::platform::UiPort& ui, bool suppressColours = false) {
   v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, false});
   lestra::forest::TLHC header;
   v98::NactiLHC(header, from);
@@ -84,7 +86,7 @@ bool exportUnit(Workspace& w, const fs::path& out, lestra::platform::UiPort& ui)
   e.seznamLHC = e.seznamPP = e.seznamBZL = e.seznamJP = e.seznamOST = w.master.get();
   e.lhc = &header;
   e.dalsiOddeleni = [&]() -> lestra::forest::TOddeleni* {
-    lestra::forest::TOddeleni* odd = v98::NactiOddeleni(from, false);
+    lestra::forest::TOddeleni* odd = v98::NactiOddeleni(from, suppressColours);
     if (odd != nullptr) header.OddeleniMN()->SetNextElement(odd);
     return odd;
   };
@@ -153,12 +155,19 @@ void BM_Export1999(benchmark::State& state) {
     state.PauseTiming();
     const fs::path out = w.fresh("export");
     state.ResumeTiming();
-    if (!exportUnit(w, out, quiet.port)) state.SkipWithError("export failed");
+    if (!exportUnit(w, out, quiet.port, state.range(0) != 0)) state.SkipWithError("export failed");
+  }
+  if (state.range(0) != 0) {
+    // The files must not depend on the colours: compared with an export that reads them.
+    const fs::path ref = w.fresh("with-colours");
+    exportUnit(w, ref, quiet.port, false);
+    state.counters["same_bytes"] = linesOf(ref) == linesOf(w.root / "export" / "ISHUL") ? 1 : 0;
   }
   state.counters["per_compartment_ms"] = benchmark::Counter(
       static_cast<double>(state.iterations() * kCompartments), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Export1999)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument 1: compartments read without status colours.
+BENCHMARK(BM_Export1999)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The loading alone: every compartment read into the forest objects, nothing written.
 void BM_LoadOnly(benchmark::State& state) {
