@@ -55,8 +55,8 @@ struct Workspace : lestra::bench::BenchHome {
     ini().writeString("DATABASE", "DataNacist", "PATH=" + source.string());
     // Every column of every part, in row order: the widest files.
     master = std::make_unique<lestra::forest::TLesniStringListElement>();
-    for (std::size_t p = 0; p < st::kPartCount; ++p)
-      for (const st::Column& c : st::ColumnsOf(static_cast<st::Part>(p)))
+    for (std::size_t p = 0; p < st::zapis::kPartCount; ++p)
+      for (const st::zapis::Column& c : st::zapis::ColumnsOf(static_cast<st::zapis::Part>(p)))
         if (master->EntryByName(c.name) == nullptr) master->AddEntry(c.name, "ANO");
   }
   fs::path fresh(const std::string& name) {
@@ -79,7 +79,7 @@ bool exportUnit(Workspace& w, const fs::path& out, lestra::platform::UiPort& ui,
   from.table(v98::DataTable::ODDELENI).first();
   st::ExportStandardu e;
   e.adresar = out;
-  e.generace = st::Generace::Rok1999;
+  e.generace = st::GeneraceExportu::Rok1999;
   e.maj = false;
   e.seznamExport = w.master.get();
   // Each file lists every column too; the header keeps to the file's parts.

@@ -92,7 +92,7 @@ class IshulWriterCis : public ::testing::Test {
     FAIL() << wrapper;
   }
 
-  CiselnikFst Find(Generace g, const std::string& file) {
+  CiselnikFst Find(GeneraceExportu g, const std::string& file) {
     for (int blok : {1, 2})
       for (const CiselnikFst& c : CiselnikyFst(g, blok))
         if (c.soubor == file) return c;
@@ -100,7 +100,7 @@ class IshulWriterCis : public ::testing::Test {
     return {};
   }
 
-  std::string Write(Generace g, const std::string& file) {
+  std::string Write(GeneraceExportu g, const std::string& file) {
     ZapisCiselnikFst(dir, Find(g, file), &holder, unit.lhc);
     return test::Obsah(dir / file);
   }
@@ -116,63 +116,63 @@ class IshulWriterCis : public ::testing::Test {
 
 TEST_F(IshulWriterCis, ColumnsTheListLacksAreNotCounted) {
   // POPIS_INT is no column of the list: three names, and N says three.
-  EXPECT_EQ(Write(Generace::Rok1999, "cis_003.FST"),
+  EXPECT_EQ(Write(GeneraceExportu::Rok1999, "cis_003.FST"),
             Lines({"DREVINY", "3", "KOD", "ZKRATKA", "CESKY_NAZEV", "@", "2", "1@SM@smrk ztepil\xEC", "2@BK@buk lesn\xA1"}));
-  EXPECT_EQ(Write(Generace::Prvni, "cis_003.FST"),
+  EXPECT_EQ(Write(GeneraceExportu::Prvni, "cis_003.FST"),
             Lines({"DREVINY", "3", "K\xA2" "d", "Zkratka", "\xAC" "esk\xEC n\xA0zev", "@", "2", "1@SM@smrk ztepil\xEC",
                    "2@BK@buk lesn\xA1"}));
 }
 
 TEST_F(IshulWriterCis, ForestAreaCodesLoseTheirBlanks) {
-  EXPECT_EQ(Write(Generace::Rok1999, "cis_016.FST"),
+  EXPECT_EQ(Write(GeneraceExportu::Rok1999, "cis_016.FST"),
             Lines({"LES_OBL", "2", "KOD", "POPIS", "@", "1", "1a@Kru\xE7n\x82 hory"}));
-  EXPECT_EQ(Write(Generace::Prvni, "cis_016.FST"),
+  EXPECT_EQ(Write(GeneraceExportu::Prvni, "cis_016.FST"),
             Lines({"", "2", "K\xA2" "d", "N\xA0zev lesn\xA1 oblasti", "@", "1", "1a@Kru\xE7n\x82 hory"}));
 }
 
 TEST_F(IshulWriterCis, UnitListsArePrefixedButNotTheCadastres) {
   // A number under the decimal comma gets "."; a text keeps its comma.
   lestra::test::SeparatorGuard separator(',');
-  EXPECT_EQ(Write(Generace::Rok1999, "cis_051.FST"),
+  EXPECT_EQ(Write(GeneraceExportu::Rok1999, "cis_051.FST"),
             Lines({"HS", "6", "LHC_KOD", "CISLO_HS", "NAZEV_HS", "OBMYTI", "OBN_DOBA", "MZD", "@", "1",
                    "123@13@smrk buk@110@30.5@5,5 m"}));
-  EXPECT_EQ(Write(Generace::Rok1999, "cis_055.FST"),
+  EXPECT_EQ(Write(GeneraceExportu::Rok1999, "cis_055.FST"),
             Lines({"KATASTRY", "2", "KOD", "POPIS", "@", "1", "654321@\xAC\xA0slav"}));
-  EXPECT_EQ(Write(Generace::Prvni, "cis_055.FST"),
+  EXPECT_EQ(Write(GeneraceExportu::Prvni, "cis_055.FST"),
             Lines({"", "2", "K\xA2" "d", "N\xA0zev katastr\xA0ln\xA1ho \xA3zem\xA1", "@", "1", "654321@\xAC\xA0slav"}));
   // A list without a table: its header alone.
-  EXPECT_EQ(Write(Generace::Rok1999, "cis_052.FST"), Lines({"ORG_UR1", "1", "LHC_KOD", "@", "0"}));
+  EXPECT_EQ(Write(GeneraceExportu::Rok1999, "cis_052.FST"), Lines({"ORG_UR1", "1", "LHC_KOD", "@", "0"}));
 }
 
 TEST_F(IshulWriterCis, TheUnitListIsWrittenByHand) {
-  EXPECT_EQ(Write(Generace::Rok2000, "cis_018.FST"),
+  EXPECT_EQ(Write(GeneraceExportu::Rok2000, "cis_018.FST"),
             Lines({"LHC", "2", "KOD", "POPIS", "@", "1", "123@Lesy \xAC\xA0slav  \x81"}));
 }
 
 TEST_F(IshulWriterCis, EachGenerationHasItsLists) {
-  auto names = [](Generace g, int blok) {
+  auto names = [](GeneraceExportu g, int blok) {
     std::string out;
     for (const CiselnikFst& c : CiselnikyFst(g, blok)) out += c.soubor.substr(4, 3) + " ";
     return out;
   };
-  EXPECT_EQ(names(Generace::Prvni, 1), "003 004 006 007 008 009 010 011 013 014 015 016 017 019 020 022 023 024 025 026 ");
-  EXPECT_EQ(names(Generace::Rok1999, 1),
+  EXPECT_EQ(names(GeneraceExportu::Prvni, 1), "003 004 006 007 008 009 010 011 013 014 015 016 017 019 020 022 023 024 025 026 ");
+  EXPECT_EQ(names(GeneraceExportu::Rok1999, 1),
             "003 004 006 007 008 009 010 011 013 014 015 016 017 018 019 020 022 023 024 025 026 028 029 030 ");
-  EXPECT_EQ(names(Generace::Rok2000, 1),
+  EXPECT_EQ(names(GeneraceExportu::Rok2000, 1),
             "003 004 006 007 008 009 010 011 013 014 015 016 017 018 019 020 022 023 024 025 026 028 029 030 031 032 ");
-  EXPECT_EQ(names(Generace::Prvni, 2), "051 052 053 054 055 ");
-  EXPECT_EQ(names(Generace::Rok1999, 2), "051 052 053 054 055 ");
-  EXPECT_EQ(names(Generace::Rok2000, 2), "051 052 053 054 055 056 ");
-  EXPECT_EQ(Find(Generace::Rok2000, "cis_013.FST").obal, "Tb_Imise99Class");
-  EXPECT_EQ(Find(Generace::Rok2000, "cis_054.FST").obal, "Tb_Mel_DrevClass");
-  EXPECT_EQ(Find(Generace::Rok2000, "cis_051.FST").pole.back().second, "ODVOZ_TEZ");
+  EXPECT_EQ(names(GeneraceExportu::Prvni, 2), "051 052 053 054 055 ");
+  EXPECT_EQ(names(GeneraceExportu::Rok1999, 2), "051 052 053 054 055 ");
+  EXPECT_EQ(names(GeneraceExportu::Rok2000, 2), "051 052 053 054 055 056 ");
+  EXPECT_EQ(Find(GeneraceExportu::Rok2000, "cis_013.FST").obal, "Tb_Imise99Class");
+  EXPECT_EQ(Find(GeneraceExportu::Rok2000, "cis_054.FST").obal, "Tb_Mel_DrevClass");
+  EXPECT_EQ(Find(GeneraceExportu::Rok2000, "cis_051.FST").pole.back().second, "ODVOZ_TEZ");
 }
 
 TEST_F(IshulWriterCis, TheExportWritesTheCodeListsAndCatalogsThem) {
   auto master = test::Seznam({"ODD"});
   ExportStandardu e;
   e.adresar = dir;
-  e.generace = Generace::Rok1999;
+  e.generace = GeneraceExportu::Rok1999;
   e.seznamExport = master.get();
   e.lhc = &unit.lhc;
   e.dalsiOddeleni = [] { return static_cast<forest::TOddeleni*>(nullptr); };
@@ -194,7 +194,7 @@ TEST_F(IshulWriterCis, OwnerNamesComeFromTheOwnersListUnblanked) {
   auto master = test::Seznam({"ODD"});
   ExportStandardu e;
   e.adresar = dir;
-  e.generace = Generace::Rok1999;
+  e.generace = GeneraceExportu::Rok1999;
   e.seznamExport = master.get();
   e.lhc = &unit.lhc;
   e.dalsiOddeleni = [this, given = false]() mutable -> forest::TOddeleni* {

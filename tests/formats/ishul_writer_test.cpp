@@ -20,6 +20,8 @@
 
 namespace lestra::formats::standard {
 
+using zapis::BalanceShares;
+
 // A species row whose abbreviation cannot be read.
 class TDrevinaChybna : public forest::TDrevina {
   LESTRA_CLASS(TDrevinaChybna, forest::TDrevina)
@@ -64,7 +66,7 @@ class IshulWriterTest : public ::testing::Test {
   void TearDown() override { platform::resetHomeForTests(); }
 
   // The export of the small unit; the compartment is handed out once.
-  ExportStandardu Export(test::MalyCelek& unit, Generace g) {
+  ExportStandardu Export(test::MalyCelek& unit, GeneraceExportu g) {
     ExportStandardu e;
     e.adresar = dir;
     e.generace = g;
@@ -103,7 +105,7 @@ class IshulWriterFiles : public IshulWriterTest, public ::testing::WithParamInte
 TEST_P(IshulWriterFiles, EveryDataFileByteForByte) {
   lestra::test::SeparatorGuard separator(GetParam());
   test::MalyCelek unit;
-  ASSERT_TRUE(ExportDoStandardu(Export(unit, Generace::Rok2000), port)) << ::testing::PrintToString(port.errors());
+  ASSERT_TRUE(ExportDoStandardu(Export(unit, GeneraceExportu::Rok2000), port)) << ::testing::PrintToString(port.errors());
 
   EXPECT_EQ(Obsah(dir / "LHC.FST"),
             Lines({"@", "&", "3", "LHC_KOD", "LHC_NAZ", "MVYCH_DO40", "1", "123@Lesy \xAC\xA0slav  \x81@1234.57"}));
@@ -136,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Separators, IshulWriterFiles, ::testing::Values('.', ',
 
 TEST_F(IshulWriterTest, ListNamesTheRowsDoNotCarryAreLeftOutAndReported) {
   test::MalyCelek unit;
-  ASSERT_TRUE(ExportDoStandardu(Export(unit, Generace::Rok2000), port));
+  ASSERT_TRUE(ExportDoStandardu(Export(unit, GeneraceExportu::Rok2000), port));
   const auto warnings = port.warnings();
   EXPECT_NE(std::find(warnings.begin(), warnings.end(),
                       "Sekce \"PolozkyStandarduPP_FST\": položky BZL_VYUZ soubor PP.FST nemá, nezapíší se."),
@@ -157,7 +159,7 @@ TEST_F(IshulWriterTest, ListNamesTheRowsDoNotCarryAreLeftOutAndReported) {
 
 TEST_F(IshulWriterTest, SharesAreBalancedInTheCompartment) {
   test::MalyCelek unit;
-  ASSERT_TRUE(ExportDoStandardu(Export(unit, Generace::Rok1999), port));
+  ASSERT_TRUE(ExportDoStandardu(Export(unit, GeneraceExportu::Rok1999), port));
   auto* storey = unit.odd->Dilec()->PorostNa(0)->PorostniSkupina(0)->As<forest::TPorostniSkupina>()->EtazMN()->GetElement(0);
   auto* species = storey->As<forest::TEtaz>()->DrevinaMN();
   EXPECT_EQ(species->Drevina(0)->GetZAST(), 59);
@@ -224,16 +226,16 @@ TEST(IshulWriterValues, CodePage852SeparatorsAndNumbers) {
 
 TEST_F(IshulWriterTest, GenerationsWriteTheirFileSets) {
   struct Case {
-    Generace g;
+    GeneraceExportu g;
     bool ost;
     std::vector<std::string> files;
     std::string year;
   };
   const Case cases[] = {
-      {Generace::Prvni, true, {"BZL.FST", "JP.FST", "MAJ.FST", "PP.FST"}, ""},
-      {Generace::Rok1999, false, {"BZL.FST", "JP.FST", "LHC.FST", "MAJ.FST", "PP.FST"}, "1999"},
-      {Generace::Rok1999, true, {"BZL.FST", "JP.FST", "LHC.FST", "MAJ.FST", "OST.FST", "PP.FST"}, "1999"},
-      {Generace::Rok2000, true,
+      {GeneraceExportu::Prvni, true, {"BZL.FST", "JP.FST", "MAJ.FST", "PP.FST"}, ""},
+      {GeneraceExportu::Rok1999, false, {"BZL.FST", "JP.FST", "LHC.FST", "MAJ.FST", "PP.FST"}, "1999"},
+      {GeneraceExportu::Rok1999, true, {"BZL.FST", "JP.FST", "LHC.FST", "MAJ.FST", "OST.FST", "PP.FST"}, "1999"},
+      {GeneraceExportu::Rok2000, true,
        {"BZL.FST", "CPB.FST", "CPJ.FST", "CPP.FST", "JP.FST", "LHC.FST", "MAJ.FST", "OST.FST", "PP.FST"},
        "2000"},
   };
@@ -263,7 +265,7 @@ TEST_F(IshulWriterTest, KatalogListsOldFilesAndAnOldNameIsOverwritten) {
   std::ofstream(dir / "ZZ_STARY.FST") << "12345";
   std::ofstream(dir / "poznamka.txt") << "x";
   test::MalyCelek unit;
-  ExportStandardu e = Export(unit, Generace::Rok1999);
+  ExportStandardu e = Export(unit, GeneraceExportu::Rok1999);
   e.maj = false;
   ASSERT_TRUE(ExportDoStandardu(e, port));
   int pp = 0;
@@ -283,7 +285,7 @@ TEST_F(IshulWriterTest, EmptyMasterListWritesNothing) {
   test::MalyCelek unit;
   auto empty = Seznam({});
   for (forest::TLesniStringListElement* m : {static_cast<forest::TLesniStringListElement*>(nullptr), empty.get()}) {
-    ExportStandardu e = Export(unit, Generace::Rok1999);
+    ExportStandardu e = Export(unit, GeneraceExportu::Rok1999);
     e.seznamExport = m;
     EXPECT_FALSE(ExportDoStandardu(e, port));
     EXPECT_TRUE(fs::is_empty(dir));
@@ -294,7 +296,7 @@ TEST_F(IshulWriterTest, EmptyMasterListWritesNothing) {
 TEST_F(IshulWriterTest, MissingMaximumFellingWritesNothing) {
   test::MalyCelek unit;
   unit.lhc.SetPropertyText("ETAT_TO", "-1");
-  EXPECT_FALSE(ExportDoStandardu(Export(unit, Generace::Rok2000), port));
+  EXPECT_FALSE(ExportDoStandardu(Export(unit, GeneraceExportu::Rok2000), port));
   EXPECT_TRUE(fs::is_empty(dir));
   ASSERT_EQ(port.messages().size(), 1u);
   EXPECT_EQ(port.messages()[0], "Na datech \"" + tmp.path().string() +
@@ -304,7 +306,7 @@ TEST_F(IshulWriterTest, MissingMaximumFellingWritesNothing) {
 TEST_F(IshulWriterTest, AFileThatCannotBeWrittenFailsTheExportAndNamesIt) {
   fs::create_directories(dir / "PP.FST");  // a directory where the file should go
   test::MalyCelek unit;
-  EXPECT_FALSE(ExportDoStandardu(Export(unit, Generace::Rok1999), port));
+  EXPECT_FALSE(ExportDoStandardu(Export(unit, GeneraceExportu::Rok1999), port));
   ASSERT_FALSE(port.errors().empty());
   EXPECT_NE(port.errors().back().find("PP.FST"), std::string::npos) << port.errors().back();
   EXPECT_FALSE(fs::exists(dir / "KATALOG.FST"));
@@ -317,7 +319,7 @@ TEST_F(IshulWriterTest, ARowThatCannotBeMadeLeavesItsFileIncomplete) {
   auto* group = unit.odd->Dilec()->PorostNa(0)->PorostniSkupina(0)->As<forest::TPorostniSkupina>();
   auto* storey = group->EtazMN()->GetElement(0)->As<forest::TEtaz>();
   test::Pridej<TDrevinaChybna>(storey->DrevinaMN(), {{"ZAST", "10"}});
-  EXPECT_FALSE(ExportDoStandardu(Export(unit, Generace::Rok1999), port));
+  EXPECT_FALSE(ExportDoStandardu(Export(unit, GeneraceExportu::Rok1999), port));
   // The count line tells the rows written: three species rows and the storey without species.
   const std::string pp = Obsah(dir / "PP.FST");
   EXPECT_NE(pp.find("\r\nPOSKOZ_R\r\n4\r\n"), std::string::npos);
@@ -333,7 +335,7 @@ TEST_F(IshulWriterTest, ARowThatCannotBeMadeLeavesItsFileIncomplete) {
 TEST_F(IshulWriterTest, AnUnloadableCompartmentFailsTheExport) {
   std::ofstream(dir / "PP.FST") << "old";
   test::MalyCelek unit;
-  ExportStandardu e = Export(unit, Generace::Rok1999);
+  ExportStandardu e = Export(unit, GeneraceExportu::Rok1999);
   e.dalsiOddeleni = []() -> forest::TOddeleni* { throw std::runtime_error("Oddělení 7 nelze načíst"); };
   EXPECT_FALSE(ExportDoStandardu(e, port));
   ASSERT_FALSE(port.errors().empty());

@@ -12,6 +12,8 @@
 
 namespace lestra::formats::standard {
 
+using namespace zapis;
+
 namespace {
 constexpr const char* kBezHodnoty = "___";
 }

@@ -17,6 +17,8 @@
 
 namespace lestra::formats::standard {
 
+using namespace zapis;
+
 namespace {
 
 struct DataFile {
@@ -46,10 +48,10 @@ std::vector<DataFile> DataFiles(const ExportStandardu& e) {
   std::vector<DataFile> files;
   files.push_back({std::make_unique<TExportStandardBZL_FST>(), e.seznamBZL, "exportuji do BZL.FST "});
   files.push_back({std::make_unique<TExportStandardJP_FST>(), e.seznamJP, " Exportuji do JP.FST "});
-  if (e.ost && e.generace != Generace::Prvni)
+  if (e.ost && e.generace != GeneraceExportu::Prvni)
     files.push_back({std::make_unique<TExportStandardOST_FST>(), e.seznamOST, " Exportuji do OST.FST "});
   files.push_back({std::make_unique<TExportStandardPP_FST>(), e.seznamPP, "exportuji do PP.FST "});
-  if (e.generace == Generace::Rok2000) {
+  if (e.generace == GeneraceExportu::Rok2000) {
     files.push_back({std::make_unique<TExportStandardCPB_FST>(), e.seznamCPB, "exportuji do CPB.FST "});
     files.push_back({std::make_unique<TExportStandardCPJ_FST>(), e.seznamCPJ, "exportuji do CPJ.FST "});
     files.push_back({std::make_unique<TExportStandardCPP_FST>(), e.seznamCPP, "exportuji do CPP.FST "});
@@ -107,7 +109,7 @@ bool ExportDoStandardu(const ExportStandardu& e, platform::UiPort& ui) {
         }
     }
 
-    if (e.generace != Generace::Prvni) {
+    if (e.generace != GeneraceExportu::Prvni) {
       current = "LHC.FST";
       TExportStandardLHC_FST writer;
       writer.SetName("ExportStandardLHC.FST");
@@ -139,7 +141,7 @@ bool ExportDoStandardu(const ExportStandardu& e, platform::UiPort& ui) {
         if (e.status) e.status(" Načítám majitele a katastry z oddělení " + cislo);
         grouping->Pridej(*odd);
       }
-      if (e.generace == Generace::Rok2000) DoplnPrazdneCastiParcel(*odd);
+      if (e.generace == GeneraceExportu::Rok2000) DoplnPrazdneCastiParcel(*odd);
       for (DataFile& f : files) {
         if (e.status) e.status(f.status + cislo);
         f.writer->SetInput(odd);
@@ -175,7 +177,7 @@ bool ExportDoStandardu(const ExportStandardu& e, platform::UiPort& ui) {
     std::vector<std::string> others;
     for (const FstFile& f : FstFilesForKatalog(e.adresar))
       if (!written.Has(f.name)) others.push_back(f.name);
-    WriteKatalog(e.adresar, e.generace == Generace::Prvni ? "" : e.generace == Generace::Rok1999 ? "1999" : "2000");
+    WriteKatalog(e.adresar, e.generace == GeneraceExportu::Prvni ? "" : e.generace == GeneraceExportu::Rok1999 ? "1999" : "2000");
     if (!others.empty())
       ui.warning("KATALOG.FST uvádí i soubory, které tento export nezapsal: " + Joined(others) + ".");
     return whole;

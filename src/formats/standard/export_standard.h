@@ -6,7 +6,7 @@
 //
 //   standard::ExportStandardu e;
 //   e.adresar = session.AdresarIshulu;     // already created
-//   e.generace = standard::Generace::Rok1999;
+//   e.generace = standard::GeneraceExportu::Rok1999;
 //   e.ost = true;                          // false for the Vorg 97 "1999" export
 //   e.maj = !lcrIni;
 //   e.seznamExport = master; e.seznamPP = …; …   (may be null)
@@ -46,7 +46,7 @@ struct ExportStandardu {
   // The output directory (the session's AdresarIshulu); it must exist. Only
   // files of this directory are written.
   std::filesystem::path adresar;
-  Generace generace = Generace::Rok1999;
+  GeneraceExportu generace = GeneraceExportu::Rok1999;
   // OST.FST: "1999" from a Vorg 98 source and "2000"; not the first
   // generation, not "1999" from Vorg 97.
   bool ost = true;

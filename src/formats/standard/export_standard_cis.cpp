@@ -122,9 +122,9 @@ Pole KodPopisPrvni(const char* popis) { return {{"KOD", "Kód"}, {"POPIS", popis
 
 }  // namespace
 
-std::vector<CiselnikFst> CiselnikyFst(Generace generace, int blok) {
-  const bool prvni = generace == Generace::Prvni;
-  const bool rok2000 = generace == Generace::Rok2000;
+std::vector<CiselnikFst> CiselnikyFst(GeneraceExportu generace, int blok) {
+  const bool prvni = generace == GeneraceExportu::Prvni;
+  const bool rok2000 = generace == GeneraceExportu::Rok2000;
   std::vector<CiselnikFst> out;
   // A list of the first block: its first-generation header texts, or KOD, POPIS later.
   auto pridej = [&](const char* soubor, const char* obal, const char* nazev99, const char* popis1) {

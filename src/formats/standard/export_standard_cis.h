@@ -20,7 +20,7 @@ class tciselnik;
 namespace lestra::formats::standard {
 
 // The three generations of the exchange standard.
-enum class Generace : std::uint8_t { Prvni, Rok1999, Rok2000 };
+enum class GeneraceExportu : std::uint8_t { Prvni, Rok1999, Rok2000 };
 
 // Writes one code-list file from a browsing wrapper of the code lists
 // (TDatabaseClass): on the wrapper, the header and every row. Only the pairs
@@ -67,7 +67,7 @@ struct CiselnikFst {
 // The code-list files of a generation: block 1 (cis_003 … cis_026/cis_030/
 // cis_032, with cis_018 for "1999" and "2000") or block 2 (cis_051 …
 // cis_055/cis_056), in writing order.
-std::vector<CiselnikFst> CiselnikyFst(Generace generace, int blok);
+std::vector<CiselnikFst> CiselnikyFst(GeneraceExportu generace, int blok);
 
 // Writes one code-list file into dir (through a TExportStandardCis_FST over the
 // holder's wrapper, or by hand for cis_018). A list without a table gets a

@@ -9,7 +9,7 @@
 #include "framework/property.h"
 #include "platform/decimal.h"
 
-namespace lestra::formats::standard {
+namespace lestra::formats::standard::zapis {
 
 namespace {
 
@@ -427,4 +427,4 @@ void BalanceShares(std::vector<std::int32_t>& shares) {
   }
 }
 
-}  // namespace lestra::formats::standard
+}  // namespace lestra::formats::standard::zapis

@@ -18,7 +18,9 @@ namespace lestra::forest {
 class TLesniStringListElement;
 }
 
-namespace lestra::formats::standard {
+// The row-part internals of the writers live in their own namespace: the
+// stored form's reader has columns of its own.
+namespace lestra::formats::standard::zapis {
 
 // How a column's value is written.
 enum class Format : std::uint8_t {
@@ -131,4 +133,4 @@ bool IsDeletedSet(const framework::TElement* element);
 // every row with share 0, but only while it keeps at least 1 itself.
 void BalanceShares(std::vector<std::int32_t>& shares);
 
-}  // namespace lestra::formats::standard
+}  // namespace lestra::formats::standard::zapis

@@ -19,6 +19,8 @@
 
 namespace lestra::formats::standard {
 
+using namespace zapis;
+
 using framework::TElement;
 
 namespace {

@@ -27,6 +27,10 @@ class TLesniStringListElement;
 
 namespace lestra::formats::standard {
 
+using zapis::FileLayout;
+using zapis::Part;
+using zapis::PartBuilder;
+
 class TExportStandardFst : public framework::TInterpret {
   LESTRA_CLASS(TExportStandardFst, framework::TInterpret)
   ~TExportStandardFst() override;
