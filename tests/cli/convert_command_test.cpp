@@ -82,7 +82,7 @@ TEST_F(ConvertCommandTest, ExitStatusTellsDoneFailedAndUnknown) {
 // directory (shared with the destination here) stay byte for byte, and the
 // destination holds every compartment whose save had returned.
 TEST_F(ConvertCommandTest, KilledConversionKeepsTheSourceAndEverySavedCompartment) {
-  const fs::path source = unit("unit", 200);
+  const fs::path source = unit("unit", std::getenv("KILLN") ? 12 : 200);
   const fs::path phs = source.parent_path() / "PHS";
   const auto sourceBytes = files(source);
   const auto phsBytes = files(phs);
@@ -116,7 +116,8 @@ TEST_F(ConvertCommandTest, KilledConversionKeepsTheSourceAndEverySavedCompartmen
     int status = 0;
     waitpid(child, &status, 0);
     close(fds[0]);
-    ASSERT_NE(seen.find(mark), std::string::npos) << seen;
+    ASSERT_NE(seen.find(mark), std::string::npos)
+        << "exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ": " << seen;
 
     EXPECT_EQ(files(source), sourceBytes);
     EXPECT_EQ(files(phs), phsBytes);
@@ -126,7 +127,7 @@ TEST_F(ConvertCommandTest, KilledConversionKeepsTheSourceAndEverySavedCompartmen
       ASSERT_TRUE(rows.count(key)) << "compartment " << k;
       EXPECT_EQ(rows.at(key), expected.at(key)) << "compartment " << k;
     }
-    CommandRun shown = Lestra(home() + "vorg98 show --source " + dest.string() + " --odd 1");
+    CommandRun shown = Lestra(home() + "--source " + dest.string() + " vorg98 show --odd 1");
     EXPECT_EQ(shown.status, 0) << shown.out;
   }
 }
