@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "app/driver.h"
 #include "forest/ciselnemor.h"
 #include "forest/ciselnik.h"
 #include "forest/drevina.h"
@@ -16,13 +17,13 @@
 #include "forest/plosny_prvek.h"
 #include "forest/porostni_skupina.h"
 #include "formats/idc/idc_module.h"
+#include "formats/standard/export_maj.h"
 #include "formats/idc/lcr_module.h"
 #include "formats/vorg97/ovr.h"
 #include "formats/vorg97/vorg97_io.h"
 #include "formats/vorg98/ovr98.h"
 #include "formats/vorg98/vorg98_io.h"
 #include "framework/class_registry.h"
-#include "framework/groupper.h"
 #include "framework/ini_tool.h"
 #include "framework/name_compare.h"
 #include "framework/text_helpers.h"
@@ -339,13 +340,6 @@ void TLesniCelek::InicializujZVorg98() {
 
 namespace {
 
-// Places a compartment into the header's set (which frees the previous one).
-void putIntoUnit(forest::TLHC& header, forest::TOddeleni* compartment) {
-  forest::TOddeleniMN* set = header.OddeleniMN();
-  set->SetNextElement(compartment);
-  set->SetAktualniPrvek(compartment);
-}
-
 bool inDeletedSet(fw::TElement* e) {
   auto* set = e != nullptr ? e->As<forest::TLesniMnozina>() : nullptr;
   return set != nullptr && set->MaSmazany();
@@ -388,14 +382,14 @@ void TLesniCelek::forEachCompartment(Visit visit) {
     db::Table& odd = ovr98_->table(v98::DataTable::ODDELENI);
     odd.first();
     while (forest::TOddeleni* c = v98::NactiOddeleni(*ovr98_, nacitatCele_ == 0)) {
-      putIntoUnit(*header, c);
+      VlozDoLHC(*header, c);
       visit(*c);
     }
   } else if (ovr_) {
     db::Table& odd = ovr_->table(v98::DataTable::ODDELENI);
     odd.first();
     while (forest::TOddeleni* c = v97::NactiOddeleni(*ovr_)) {
-      putIntoUnit(*header, c);
+      VlozDoLHC(*header, c);
       visit(*c);
     }
   }
@@ -457,44 +451,30 @@ fw::TOwnerEntity* TLesniCelek::GetKatDleMaj() {
   grouping->SetName("KatDleMaj");
   SetNextElement(grouping);
   katDleMaj_ = grouping;
-  fw::TGroupper groupper;
-  groupper.SetOutput(grouping);
-  auto* criterion = new fw::TOwnerEntity();
-  for (const char* level : {"MAJ_KOD", "MAJ_DRUH", "KU_KOD"}) {
-    auto* list = new fw::TPropertyList();
-    list->SetNextName(level);
-    criterion->SetNextElement(list);
-  }
-  groupper.SetCriterion(criterion);
-  forEachCompartment([&](forest::TOddeleni& c) {
-    StavovyRadek(*this, " Načítám majitele a katastry z oddělení " + std::to_string(c.GetODD()));
-    std::set<const fw::TElement*> seen;
-    auto group = [&](fw::TElement* e) {
-      if (!e->Is<fw::TEntity>()) return;
-      groupper.SetInput(e);
-      groupper.DoIt();
-    };
-    walk(&c, seen, group);
-    c.UvolniStrom();
-  });
+  forest::TLHC* header = LHC();
+  const bool suppress = nacitatCele_ == 0;
+  if (ovr98_)
+    ovr98_->table(v98::DataTable::ODDELENI).first();
+  else if (ovr_)
+    ovr_->table(v98::DataTable::ODDELENI).first();
+  formats::standard::VytvorKatDleMaj(
+      *grouping,
+      [&]() -> forest::TOddeleni* {
+        forest::TOddeleni* c = ovr98_ ? v98::NactiOddeleni(*ovr98_, suppress)
+                               : ovr_ ? v97::NactiOddeleni(*ovr_)
+                                      : nullptr;
+        if (c != nullptr) VlozDoLHC(*header, c);
+        return c;
+      },
+      [this](const std::string& text) { StavovyRadek(*this, text); });
+  header->OddeleniMN()->UvolniPrvkyTridy(forest::TOddeleni::StaticClass());
   return grouping;
 }
 
 std::int32_t TLesniCelek::PocetRadkuMAJ() {
   fw::TOwnerEntity* grouping = KatDleMaj();
   if (grouping == nullptr) grouping = GetKatDleMaj();
-  std::int32_t n = 0;
-  for (fw::TElement* maj : grouping->Elements()) {
-    auto* level1 = maj ? maj->As<fw::TEntity>() : nullptr;
-    if (level1 == nullptr) continue;
-    for (fw::TElement* druh : level1->Elements()) {
-      auto* level2 = druh ? druh->As<fw::TEntity>() : nullptr;
-      if (level2 == nullptr || level2->Name() == "___") continue;
-      for (fw::TElement* ku : level2->Elements())
-        if (ku != nullptr && ku->Is<fw::TEntity>() && ku->Name() != "___") ++n;
-    }
-  }
-  return n;
+  return formats::standard::PocetRadkuMAJ(*grouping);
 }
 
 void StavovyRadek(TLesniCelek& session, const std::string& text) {
