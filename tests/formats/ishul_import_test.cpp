@@ -215,6 +215,20 @@ TEST_F(IshulImport_, UnitColumnsSetTheHeaderOnly) {
   EXPECT_EQ(lhc.Oddeleni(), nullptr);
 }
 
+TEST_F(IshulImport_, AfforestationRowsTakeTheirPiecesAndShareTheArea) {
+  Importuj("PP.FST", DatovySoubor({"ODD", "DIL", "POR", "PSK", "ETAZ", "DR_ZKR", "ZAL_DR", "ZAL_DRUH", "ZAL_P", "ZAL_DR_P"},
+                                  {{"1", "a", "1", "1a", "1", "SM", "BK&JD", "P", "0.30", "60&40"}}));
+  auto zal = Cleny(Etaz(Porost()), "ZalesneniMN");
+  ASSERT_EQ(zal.size(), 2u);
+  EXPECT_EQ(Text(zal[0], "ZAL_DR"), "BK");
+  EXPECT_EQ(Text(zal[1], "ZAL_DR"), "JD");
+  EXPECT_EQ(Text(zal[0], "ZAL_DRUH"), "P");
+  EXPECT_EQ(Text(zal[1], "ZAL_DRUH"), "P");
+  EXPECT_EQ(Text(zal[1], "ZAL_DR_P"), "40");
+  EXPECT_NEAR(Cislo(zal[0], "ZAL_P") + Cislo(zal[1], "ZAL_P"), 0.30, 1e-9);
+  EXPECT_GT(Cislo(zal[0], "ZAL_P"), Cislo(zal[1], "ZAL_P"));
+}
+
 TEST_F(IshulImport_, DamageDegreeThatIsNoNumberIsReported) {
   Importuj("PP.FST", DatovySoubor({"ODD", "DIL", "POR", "PSK", "ETAZ", "DR_ZKR", "POSKOZ_D", "POSKOZ_R"},
                                   {{"1", "a", "1", "1a", "1", "SM", "1&2", "3&x"}}));

@@ -542,6 +542,8 @@ void TImportStandardPP_FST::SloupecHodnoty(int kod, const std::string& hodnota, 
       if (hodnota.empty()) return;
       if (zal->GetPocetPrvku() == 0)
         ZapisText(cile.etaz, "ZAL_DRUH", hodnota);
+      else if (oddelovac_.empty() || hodnota.find(oddelovac_) == std::string::npos)
+        zal->NastavPropertyVsem("ZAL_DRUH", hodnota);  // one kind for the storey's every row
       else
         zal->RozepisDoPrvku("ZAL_DRUH", hodnota, oddelovac_);
     } else if (s == "ZAL_P") {
