@@ -118,6 +118,15 @@ TEST_F(IshulReader_, LastRowWithoutLineEndIsStillARow) {
   EXPECT_TRUE(port.messages().empty());
 }
 
+TEST_F(IshulReader_, ByteOrderMarkIsNoPartOfTheSeparator) {
+  std::string f = Zapis("PP.FST", "\xEF\xBB\xBF@\r\n&\r\n2\r\nODD\r\nPOR\r\n1\r\n5@1\r\n");
+  TPrenasecZeStandarduData r(f);
+  EXPECT_EQ(r.GetOddelovacPropert(), "@");
+  r.NactiRadek();
+  EXPECT_EQ(r.GetCisloOddeleni(), 5);
+  EXPECT_TRUE(port.calls().empty());
+}
+
 TEST_F(IshulReader_, MissingFileIsEmptyWithoutMessage) {
   TPrenasecZeStandarduData r((dir / "PP.FST").string());
   EXPECT_TRUE(r.GetKonec());

@@ -1,6 +1,7 @@
 #include "formats/standard/import_standard.h"
 
 #include <charconv>
+#include <cmath>
 #include <unordered_map>
 
 #include "formats/standard/prenasec_data.h"
@@ -258,7 +259,7 @@ double TImportStandardPP_FST::Desetinne(const std::string& hodnota, std::string_
   std::string t = fw::RemoveSpaces(hodnota);
   if (t.empty()) return 0;
   double d = 0;
-  if (fw::TryParseFloatText(t, d)) return d;
+  if (fw::TryParseFloatText(t, d) && std::isfinite(d)) return d;
   platform::ui().warning("Hodnota \"" + hodnota + "\" není číslo, čte se jako 0 (" + Misto(sloupec) + ").");
   return 0;
 }

@@ -122,7 +122,8 @@ void TPrenasecZeStandarduData::CtiHlavicku() {
   std::string radek;
   const char* konci = "soubor končí uvnitř hlavičky";
   if (!CtiRadekHlavicky(radek, false)) return PoskozenaHlavicka(konci);
-  oddelovac_ = radek.substr(0, 1);
+  // An editor's byte-order mark is no part of the separator line.
+  oddelovac_ = std::string(platform::withoutUtf8Bom(radek)).substr(0, 1);
   if (!CtiRadekHlavicky(radek, false)) return PoskozenaHlavicka(konci);
   oddelovacNasobnych_ = radek.substr(0, 1);
   if (oddelovac_.empty()) return PoskozenaHlavicka("první řádek neuvádí oddělovač hodnot");
