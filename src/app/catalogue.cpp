@@ -1,6 +1,7 @@
 #include "app/catalogue.h"
 
 #include "app/driver.h"
+#include "app/ishul_import.h"
 #include "app/lesni_celek.h"
 #include "formats/idc/idc_module.h"
 #include "formats/idc/lcr_module.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr const char* kDone = "Operace provedena";
 
 // What rows wait for, named by the part of the program that brings them.
-constexpr const char* kIshulReader = "čtení souborů IS HÚL";
+constexpr const char* kIshulReader = "další generace a cíle importu IS HÚL";
 constexpr const char* kLhp160Imports = "převody vět LHP 160";
 constexpr const char* kCorrections = "opravy a úpravy podle podmínek";
 constexpr const char* kComparison = "porovnání dvou zdrojů";
@@ -131,7 +132,8 @@ std::vector<Operation> build() {
                      "IS HÚL 2000", "Standard 2000 exportován",
                      exportTo("vorg.ini", &TLesniCelek::ExportDoStandardu2000, true)));
   rows.push_back(waiting("ishul97-vorg97", "Z IS HÚL 97 do vorgu97", "IS HÚL 97", "Vorg 97", kDone, kIshulReader));
-  rows.push_back(waiting("ishul98-vorg98", "Z IS HÚL 98 do VORGU 98", "IS HÚL 98", "Vorg 98", kDone, kIshulReader));
+  rows.push_back(row("ishul98-vorg98", "Z IS HÚL 98 do VORGU 98", "IS HÚL 98", "Vorg 98", kDone,
+                     [](Workbench& w) { return ZeStandardu98(w.session(), kVyberSiSam); }));
   rows.push_back(row("vorg97-vorg98", "Z VORGU 97 do VORGU 98", "Vorg 97", "Vorg 98", kDone,
                      [](Workbench& w) { return ZVorg97DoVorg98(w.session()); }));
   rows.push_back(row("vorg98-vorg97", "Z VORGU 98 do VORGU 97", "Vorg 98", "Vorg 97", kDone,

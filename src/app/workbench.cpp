@@ -9,6 +9,7 @@
 #include "forest/objemy_bez_kury.h"
 #include "forest/registration.h"
 #include "formats/lhp160/registration.h"
+#include "formats/standard/ishul_reader_registration.h"
 #include "formats/vorg98/code_table.h"
 #include "framework/message.h"
 #include "framework/program_start.h"
@@ -22,6 +23,7 @@ using platform::ui;
 Workbench::Workbench() {
   forest::RegisterForestClasses();
   formats::lhp160::RegisterLhp160Classes();
+  formats::standard::RegisterIshulReaderClasses();
   RegisterAppClasses();
   formats::vorg98::installCodeTableOpener();
   installDataDirectoryDialog();
