@@ -110,6 +110,11 @@ Operation waiting(std::string name, std::string caption, std::string source, std
              nullptr, std::move(waitsFor));
 }
 
+Operation stored(Operation o, platform::DialogPurpose purpose) {
+  o.storedDirectory = purpose;
+  return o;
+}
+
 Operation hidden(Operation o) {
   o.hidden = true;
   return o;
@@ -136,8 +141,9 @@ std::vector<Operation> build() {
                      [](Workbench& w) { return ZeStandardu98(w.session(), kVyberSiSam); }));
   rows.push_back(row("vorg97-vorg98", "Z VORGU 97 do VORGU 98", "Vorg 97", "Vorg 98", kDone,
                      [](Workbench& w) { return ZVorg97DoVorg98(w.session()); }));
-  rows.push_back(row("vorg98-vorg97", "Z VORGU 98 do VORGU 97", "Vorg 98", "Vorg 97", kDone,
-                     [](Workbench& w) { return ZVorg98DoVorg97(w.session()); }));
+  rows.push_back(stored(row("vorg98-vorg97", "Z VORGU 98 do VORGU 97", "Vorg 98", "Vorg 97", kDone,
+                            [](Workbench& w) { return ZVorg98DoVorg97(w.session()); }),
+                        platform::DialogPurpose::SourceDataDirectory));
   rows.push_back(notDone(waiting("areas-corrections", "Načtení ploch a provedení úprav", "Vorg 98", "Vorg 98",
                                  "Z vorgu 2000 do vorgu 2000 ukončeno.", kCorrections),
                          kNotDone2000));
@@ -161,7 +167,7 @@ std::vector<Operation> build() {
                          "Z vorgu98 do vorgu98 nacteni P0135 ukončeno.", kTransformations));
   rows.push_back(waiting("vorg98-condition", "Z vorgu2000 do Vorgu2000 (úpravy podle podmínky)", "Vorg 98",
                          "Vorg 98", "Z vorgu98 do vorgu98 podle podminek ukončeno.", kCorrections));
-  rows.push_back(row("idc-vorg98", "Z IDC do vorgu98", "IDC", "Vorg 98", "Operace provedena ", [](Workbench& w) {
+  rows.push_back(stored(row("idc-vorg98", "Z IDC do vorgu98", "IDC", "Vorg 98", "Operace provedena ", [](Workbench& w) {
     TLesniCelek& s = w.session();
     if (!loginIdc(s)) return false;
     auto key = chooseIdcUnit(w, *s.DtbLes());
@@ -170,7 +176,7 @@ std::vector<Operation> build() {
       return false;
     }
     return ZIDCDoVorg98(s, std::to_string(key->kod), std::to_string(key->id));
-  }));
+  }), platform::DialogPurpose::DestinationDataDirectory));
   rows.push_back(waiting("ishul2000-vorg98", "Z IS HÚL 2000 do Vorgu 99", "IS HÚL 2000", "Vorg 98",
                          "Import ze standardu 2000 proveden.", kIshulReader));
   rows.push_back(waiting("lhp160-vorg98-p0110", "Z věty LHP 160 do VORGU 98 (etáže z P0110)", "LHP 160 + P0110",

@@ -25,6 +25,9 @@ struct Operation {
   std::string waitsFor;
   std::string doneText;     // the final status text after success
   std::string notDoneText;  // the final text when it did not run to its end; may be empty
+  // A Vorg 98 module the operation opens without a dialog (the directory
+  // stored under DATA): which dialog answer of the command line stands for it.
+  platform::DialogPurpose storedDirectory = platform::DialogPurpose::Generic;
   // The handler: true when the operation ran to its end. Empty for a button
   // that only opens its popup menu.
   std::function<bool(Workbench&)> run;

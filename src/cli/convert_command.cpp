@@ -9,6 +9,10 @@
 #include "app/workbench.h"
 #include "cli/command_registry.h"
 #include "framework/message.h"
+#include "platform/console_port.h"
+#include "platform/file_system.h"
+#include "platform/home.h"
+#include "platform/ini_file.h"
 #include "platform/ui_port.h"
 
 namespace lestra::cli {
@@ -72,6 +76,13 @@ int convert(const std::string& name, const std::string& lhc) {
   }
   app::Workbench workbench;
   if (!lhc.empty()) workbench.idcUnit = lhc;
+  // A module opened without a dialog takes its directory from vvg.ini: the
+  // answer given for it is used and stored there.
+  if (op->storedDirectory != platform::DialogPurpose::Generic)
+    if (auto dir = platform::defaultConsolePort().answerFor(op->storedDirectory)) {
+      platform::IniFile ini(platform::homeFile("vvg.ini").string());
+      ini.writeString("DATABASE", "DATA", "PATH=" + platform::absolutePath(*dir).string());
+    }
   app::RunResult result = workbench.run(*op);
   if (!result.finalText.empty()) platform::ui().setStatus(result.finalText);
   framework::ProcessPostedMessages();

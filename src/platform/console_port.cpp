@@ -36,6 +36,12 @@ void ConsolePort::setAnswers(DialogPurpose purpose, const std::vector<std::strin
   answers_[purpose] = answers;
 }
 
+std::optional<std::string> ConsolePort::answerFor(DialogPurpose purpose) const {
+  auto it = answers_.find(purpose);
+  if (it == answers_.end() || it->second.empty()) return std::nullopt;
+  return it->second.front();
+}
+
 void ConsolePort::clearAnswers() {
   answers_.clear();
   formValues_.clear();

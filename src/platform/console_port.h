@@ -28,6 +28,8 @@ class ConsolePort : public UiPort {
   void setAnswer(DialogPurpose purpose, const std::string& answer);
   void setAnswers(DialogPurpose purpose, const std::vector<std::string>& answers);
   void clearAnswers();
+  // The first answer given for the purpose, without using it up.
+  std::optional<std::string> answerFor(DialogPurpose purpose) const;
   // Questions answered without asking; Yes also accepts the defaults of dialogs,
   // texts and forms that have no answer of their own.
   void setAutoAnswer(AutoAnswer answer) { auto_ = answer; }

@@ -69,6 +69,13 @@ TEST_F(ConvertCommandTest, ExitStatusTellsDoneFailedAndUnknown) {
     EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.out;
     EXPECT_NE(run.out.find(c.says), std::string::npos) << c.arguments << "\n" << run.out;
   }
+  // A module opened without a dialog takes --source as its stored directory.
+  const fs::path v97 = root / "v97" / "data";
+  ASSERT_EQ(Lestra(home() + "vorg97 create " + v97.string()).status, 0);
+  CommandRun to97 = Lestra(home() + "convert vorg98-vorg97 --source " + source.string() + " --dest " + v97.string());
+  EXPECT_EQ(to97.status, 0) << to97.out;
+  EXPECT_NE(to97.out.find("Z vorgu 98 načteno oddělení 2"), std::string::npos) << to97.out;
+
   CommandRun done = Lestra(home() + "convert vorg98-vorg98 --source " + source.string() + " --dest " +
                            (root / "out2" / "zdroj").string());
   ASSERT_EQ(done.status, 0) << done.out;

@@ -323,7 +323,8 @@ std::string TOvr98::chooseDataPath(bool allowDialog) {
                       : source                      ? "Vyhledej adresář dat vorgu ze kterého budeš načítat."
                                                     : "Vyhledej adresář dat vorgu.";
     request.initial = initial;
-    request.offerNewDirectory = !source;
+    // New directories are made from the Vorg 98 template only.
+    request.offerNewDirectory = !source && !profile_.older;
     std::optional<std::string> chosen;
     if (g_dialog)
       chosen = g_dialog(request);
