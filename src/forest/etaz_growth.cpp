@@ -2,6 +2,8 @@
 // area setters that move volumes and afforestation areas with them, the
 // felling percentage, the soil-improving species and the management set.
 // Every computation works on the stored volumes (with bark) while it runs.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,24 @@ struct BarvyRadku {
   std::int32_t to = kBarva3DLight;
 };
 
+// Statuses are named "VLAS " + property, letter case aside. The program
+// names them in ASCII, compared here letter by letter; any other name is
+// compared by the full rule.
+bool AsciiStejne(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool JeStatusem(std::string_view name, std::string_view property) {
+  return framework::SameTextIgnoringCase(name, "VLAS " + std::string(property));
+}
+
 BarvyRadku NactiBarvy(TDrevina& row) {
   BarvyRadku b;
   TVlastnostiMN* set = row.Vlastnosti();
@@ -65,20 +85,31 @@ BarvyRadku NactiBarvy(TDrevina& row) {
     std::int32_t* barva;
     bool nalezena;
   };
-  Cil cile[] = {{"VLAS VYCETNI_ZAKLADNA", &b.krZak, false}, {"VLAS POCET_KMENU", &b.kmeny, false},
-                {"VLAS DR_ZAS_CEL", &b.celkem, false},      {"VLAS DR_ZAS_HA", &b.naHektar, false},
-                {"VLAS ZAST", &b.zastoupeni, false},        {"VLAS N_ObjemHaTV", &b.objemHaTV, false},
-                {"VLAS DR_TV", &b.tv, false},               {"VLAS DR_TO", &b.to, false}};
+  Cil cile[] = {{"VYCETNI_ZAKLADNA", &b.krZak, false}, {"POCET_KMENU", &b.kmeny, false},
+                {"DR_ZAS_CEL", &b.celkem, false},      {"DR_ZAS_HA", &b.naHektar, false},
+                {"ZAST", &b.zastoupeni, false},        {"N_ObjemHaTV", &b.objemHaTV, false},
+                {"DR_TV", &b.tv, false},               {"DR_TO", &b.to, false}};
+  int zbyva = static_cast<int>(std::size(cile));
   for (TElement* member : set->Elements()) {
     auto* status = member ? member->As<TVlastnosti>() : nullptr;
     if (status == nullptr) continue;
-    const std::string& name = member->Name();
+    // A status keeps its name (a nameless one is named by its class, which no
+    // tracked property is).
+    const std::string& name = status->StoredName();
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    std::string_view vlastnost;
+    if (ascii) {
+      if (name.size() <= 5 || !AsciiStejne(std::string_view(name).substr(0, 5), "VLAS ")) continue;
+      vlastnost = std::string_view(name).substr(5);
+    }
     for (Cil& c : cile)
-      if (!c.nalezena && name.size() == c.jmeno.size() && framework::SameTextIgnoringCase(name, c.jmeno)) {
+      if (!c.nalezena && (ascii ? AsciiStejne(vlastnost, c.jmeno) : JeStatusem(name, c.jmeno))) {
         *c.barva = status->Barva();
         c.nalezena = true;
+        --zbyva;
         break;
       }
+    if (zbyva == 0) break;
   }
   return b;
 }
@@ -117,13 +148,14 @@ HodnotyEtaze NactiHodnoty(TEtaz& etaz) {
   s.tvP = etaz.GetTV_P();
   s.toP = etaz.GetTO_P();
   s.toZpusob = etaz.GetTO_ZPUSOB();
-  const int n = etaz.PocetDrevin();
+  TDrevinaMN* drevinyMN = etaz.DrevinaMN();
+  const int n = drevinyMN->Count();
   h.radky.reserve(static_cast<std::size_t>(n));
   s.rows.reserve(static_cast<std::size_t>(n));
   bool podilem = false, jinak = false;
   tciselnik* holder = etaz.Ciselnik();
   for (int i = 0; i < n; ++i) {
-    TDrevina* row = etaz.Drevina(i);
+    TDrevina* row = drevinyMN->Drevina(i);
     if (row == nullptr) continue;
     growth::SpeciesRowValues r;
     r.group = growth::speciesGroup(row->UlozenaDR_ZKR());
