@@ -57,22 +57,21 @@ struct BarvyRadku {
   std::int32_t to = kBarva3DLight;
 };
 
-// Statuses are named "VLAS " + property, letter case aside. The program
-// names them in ASCII, compared here letter by letter; any other name is
-// compared by the full rule.
-bool AsciiStejne(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
+// Whether a status is named "VLAS " + property, letter case aside and of the
+// same length in bytes. The program names its statuses in ASCII and they are
+// compared letter by letter; a name with other characters by the full rule.
+bool JeStatusem(std::string_view name, std::string_view property) {
+  constexpr std::string_view kPredpona = "VLAS ";
+  if (name.size() != kPredpona.size() + property.size()) return false;
+  auto fold = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char x = name[i];
+    const char y = i < kPredpona.size() ? kPredpona[i] : property[i - kPredpona.size()];
+    if (static_cast<unsigned char>(x) >= 0x80)
+      return framework::SameTextIgnoringCase(name, std::string(kPredpona) + std::string(property));
+    if (fold(x) != y) return false;
   }
   return true;
-}
-
-bool JeStatusem(std::string_view name, std::string_view property) {
-  return framework::SameTextIgnoringCase(name, "VLAS " + std::string(property));
 }
 
 BarvyRadku NactiBarvy(TDrevina& row) {
@@ -81,13 +80,13 @@ BarvyRadku NactiBarvy(TDrevina& row) {
   if (set == nullptr) return b;
   b.sada = true;
   struct Cil {
-    std::string_view jmeno;
+    std::string_view jmeno;  // upper case
     std::int32_t* barva;
     bool nalezena;
   };
   Cil cile[] = {{"VYCETNI_ZAKLADNA", &b.krZak, false}, {"POCET_KMENU", &b.kmeny, false},
                 {"DR_ZAS_CEL", &b.celkem, false},      {"DR_ZAS_HA", &b.naHektar, false},
-                {"ZAST", &b.zastoupeni, false},        {"N_ObjemHaTV", &b.objemHaTV, false},
+                {"ZAST", &b.zastoupeni, false},        {"N_OBJEMHATV", &b.objemHaTV, false},
                 {"DR_TV", &b.tv, false},               {"DR_TO", &b.to, false}};
   int zbyva = static_cast<int>(std::size(cile));
   for (TElement* member : set->Elements()) {
@@ -96,14 +95,8 @@ BarvyRadku NactiBarvy(TDrevina& row) {
     // A status keeps its name (a nameless one is named by its class, which no
     // tracked property is).
     const std::string& name = status->StoredName();
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-    std::string_view vlastnost;
-    if (ascii) {
-      if (name.size() <= 5 || !AsciiStejne(std::string_view(name).substr(0, 5), "VLAS ")) continue;
-      vlastnost = std::string_view(name).substr(5);
-    }
     for (Cil& c : cile)
-      if (!c.nalezena && (ascii ? AsciiStejne(vlastnost, c.jmeno) : JeStatusem(name, c.jmeno))) {
+      if (!c.nalezena && name.size() == c.jmeno.size() + 5 && JeStatusem(name, c.jmeno)) {
         *c.barva = status->Barva();
         c.nalezena = true;
         --zbyva;
