@@ -10,6 +10,9 @@
 namespace lestra::forest {
 namespace {
 
+// Holders alive: without one no element can have one among its children.
+std::size_t g_zijicich = 0;
+
 using M = ModuleDatabase;
 
 // The code lists, their Vorg 98 module tables and their own files.
@@ -148,10 +151,17 @@ tciselnik::tciselnik()
     : tables_(kSources.size(), nullptr),
       tried_(kSources.size(), false),
       own_(kSources.size()),
-      wrappers_(kWrappers.size()) {}
+      wrappers_(kWrappers.size()) {
+  ++g_zijicich;
+}
 
 // The wrappers go before the tables they may read.
-tciselnik::~tciselnik() { FreeAll(); }
+tciselnik::~tciselnik() {
+  --g_zijicich;
+  FreeAll();
+}
+
+std::size_t tciselnik::Zijici() { return g_zijicich; }
 
 std::span<const CodeListSource> tciselnik::Sources() { return kSources; }
 

@@ -43,6 +43,8 @@ class tciselnik : public framework::TOwnerEntity {
   LESTRA_CLASS(tciselnik, framework::TOwnerEntity)
   tciselnik();
   ~tciselnik() override;
+  // How many holders exist.
+  static std::size_t Zijici();
 
   // Every code list in property order.
   static std::span<const CodeListSource> Sources();

@@ -2,6 +2,8 @@
 // area setters that move volumes and afforestation areas with them, the
 // felling percentage, the soil-improving species and the management set.
 // Every computation works on the stored volumes (with bark) while it runs.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,30 +57,52 @@ struct BarvyRadku {
   std::int32_t to = kBarva3DLight;
 };
 
+// Whether a status is named "VLAS " + property, letter case aside and of the
+// same length in bytes. The program names its statuses in ASCII and they are
+// compared letter by letter; a name with other characters by the full rule.
+bool JeStatusem(std::string_view name, std::string_view property) {
+  constexpr std::string_view kPredpona = "VLAS ";
+  if (name.size() != kPredpona.size() + property.size()) return false;
+  auto fold = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char x = name[i];
+    const char y = i < kPredpona.size() ? kPredpona[i] : property[i - kPredpona.size()];
+    if (static_cast<unsigned char>(x) >= 0x80)
+      return framework::SameTextIgnoringCase(name, std::string(kPredpona) + std::string(property));
+    if (fold(x) != y) return false;
+  }
+  return true;
+}
+
 BarvyRadku NactiBarvy(TDrevina& row) {
   BarvyRadku b;
   TVlastnostiMN* set = row.Vlastnosti();
   if (set == nullptr) return b;
   b.sada = true;
   struct Cil {
-    std::string_view jmeno;
+    std::string_view jmeno;  // upper case
     std::int32_t* barva;
     bool nalezena;
   };
-  Cil cile[] = {{"VLAS VYCETNI_ZAKLADNA", &b.krZak, false}, {"VLAS POCET_KMENU", &b.kmeny, false},
-                {"VLAS DR_ZAS_CEL", &b.celkem, false},      {"VLAS DR_ZAS_HA", &b.naHektar, false},
-                {"VLAS ZAST", &b.zastoupeni, false},        {"VLAS N_ObjemHaTV", &b.objemHaTV, false},
-                {"VLAS DR_TV", &b.tv, false},               {"VLAS DR_TO", &b.to, false}};
+  Cil cile[] = {{"VYCETNI_ZAKLADNA", &b.krZak, false}, {"POCET_KMENU", &b.kmeny, false},
+                {"DR_ZAS_CEL", &b.celkem, false},      {"DR_ZAS_HA", &b.naHektar, false},
+                {"ZAST", &b.zastoupeni, false},        {"N_OBJEMHATV", &b.objemHaTV, false},
+                {"DR_TV", &b.tv, false},               {"DR_TO", &b.to, false}};
+  int zbyva = static_cast<int>(std::size(cile));
   for (TElement* member : set->Elements()) {
     auto* status = member ? member->As<TVlastnosti>() : nullptr;
     if (status == nullptr) continue;
-    const std::string& name = member->Name();
+    // A status keeps its name (a nameless one is named by its class, which no
+    // tracked property is).
+    const std::string& name = status->StoredName();
     for (Cil& c : cile)
-      if (!c.nalezena && name.size() == c.jmeno.size() && framework::SameTextIgnoringCase(name, c.jmeno)) {
+      if (!c.nalezena && name.size() == c.jmeno.size() + 5 && JeStatusem(name, c.jmeno)) {
         *c.barva = status->Barva();
         c.nalezena = true;
+        --zbyva;
         break;
       }
+    if (zbyva == 0) break;
   }
   return b;
 }
@@ -117,13 +141,14 @@ HodnotyEtaze NactiHodnoty(TEtaz& etaz) {
   s.tvP = etaz.GetTV_P();
   s.toP = etaz.GetTO_P();
   s.toZpusob = etaz.GetTO_ZPUSOB();
-  const int n = etaz.PocetDrevin();
+  TDrevinaMN* drevinyMN = etaz.DrevinaMN();
+  const int n = drevinyMN->Count();
   h.radky.reserve(static_cast<std::size_t>(n));
   s.rows.reserve(static_cast<std::size_t>(n));
   bool podilem = false, jinak = false;
   tciselnik* holder = etaz.Ciselnik();
   for (int i = 0; i < n; ++i) {
-    TDrevina* row = etaz.Drevina(i);
+    TDrevina* row = drevinyMN->Drevina(i);
     if (row == nullptr) continue;
     growth::SpeciesRowValues r;
     r.group = growth::speciesGroup(row->UlozenaDR_ZKR());

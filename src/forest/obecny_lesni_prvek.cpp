@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_set>
+#include <vector>
 
 #include "forest/ciselnik.h"
 #include "forest/lesni_string_list.h"
@@ -22,20 +23,26 @@ std::uint64_t g_druhDatGeneration = 1;
 tciselnik* g_defaultCiselnik = nullptr;
 
 // Guards the lookups that climb through owners against ownership cycles.
+// The climbs in progress nest, so they are a stack as deep as the tree.
 class Climb {
  public:
-  explicit Climb(const TElement* e) : e_(e) { ok_ = Active().insert(e).second; }
-  ~Climb() {
-    if (ok_) Active().erase(e_);
+  explicit Climb(const TElement* e) {
+    auto& active = Active();
+    ok_ = std::find(active.begin(), active.end(), e) == active.end();
+    if (ok_) active.push_back(e);
   }
+  ~Climb() {
+    if (ok_) Active().pop_back();
+  }
+  Climb(const Climb&) = delete;
+  Climb& operator=(const Climb&) = delete;
   bool ok() const { return ok_; }
 
  private:
-  static std::unordered_set<const TElement*>& Active() {
-    static std::unordered_set<const TElement*> active;
+  static std::vector<const TElement*>& Active() {
+    static std::vector<const TElement*> active;
     return active;
   }
-  const TElement* e_;
   bool ok_;
 };
 
@@ -105,14 +112,18 @@ bool TObecnyLesniPrvek::MaSmazanyRekurz() {
 }
 
 tciselnik* TObecnyLesniPrvek::Ciselnik() {
+  // With no holder in existence there is none to find.
+  if (tciselnik::Zijici() == 0) return g_defaultCiselnik;
   auto children = Elements();
   for (auto it = children.rbegin(); it != children.rend(); ++it)
     if (*it != nullptr)
       if (auto* holder = (*it)->As<tciselnik>()) return holder;
   Climb climb(this);
   if (climb.ok())
-    for (auto* owner : LesniVlastnici())
-      if (tciselnik* holder = owner->Ciselnik()) return holder;
+    for (int i = 0, n = OwnersCount(); i < n; ++i)
+      if (TElement* owner = GetOwner(i))
+        if (auto* forest = owner->As<TObecnyLesniPrvek>())
+          if (tciselnik* holder = forest->Ciselnik()) return holder;
   return g_defaultCiselnik;
 }
 
@@ -170,6 +181,10 @@ bool TObecnyLesniPrvek::ZapsanVSeznamuExportu(std::string_view fieldName) {
 }
 
 TElement* TObecnyLesniPrvek::VlastnikTridy(const ClassInfo& c) {
+  // The direct owners first: most lookups end there.
+  for (int i = 0, n = OwnersCount(); i < n; ++i)
+    if (TElement* owner = GetOwner(i))
+      if (owner->InheritsFrom(c)) return owner;
   std::vector<const TElement*> visited;
   return VlastnikTridy(c, visited);
 }
@@ -181,8 +196,10 @@ TElement* TObecnyLesniPrvek::VlastnikTridy(const ClassInfo& c,
   for (int i = 0, n = OwnersCount(); i < n; ++i)
     if (TElement* owner = GetOwner(i))
       if (owner->InheritsFrom(c)) return owner;
-  for (auto* owner : LesniVlastnici())
-    if (TElement* found = owner->VlastnikTridy(c, visited)) return found;
+  for (int i = 0, n = OwnersCount(); i < n; ++i)
+    if (TElement* owner = GetOwner(i))
+      if (auto* forest = owner->As<TObecnyLesniPrvek>())
+        if (TElement* found = forest->VlastnikTridy(c, visited)) return found;
   return nullptr;
 }
 

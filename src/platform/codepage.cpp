@@ -355,6 +355,18 @@ char32_t nextFolded(std::string_view s, std::size_t& pos) {
 
 int compareIgnoreCase(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
+  // ASCII characters fold by themselves, as lowerChar folds them; from the
+  // first other byte on the characters are decoded.
+  while (i < a.size() && j < b.size()) {
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[j]);
+    if (x >= 0x80 || y >= 0x80) break;
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return x < y ? -1 : 1;
+    ++i;
+    ++j;
+  }
   while (i < a.size() && j < b.size()) {
     const char32_t ca = nextFolded(a, i);
     const char32_t cb = nextFolded(b, j);

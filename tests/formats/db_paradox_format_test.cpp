@@ -198,54 +198,146 @@ TEST(ParadoxFormat, FieldsDecodeWhatTheyEncode) {
 // The chain against a plain list of (block, count) under random edits.
 TEST(ParadoxBlockChain, AgreesWithAPlainListUnderRandomEdits) {
   px::BlockChain chain;
-  chain.clear();
-  std::vector<std::pair<int, int>> model;
+  // The model: blocks in chain order with the ids of their rows.
+  struct Blk {
+    int b;
+    std::vector<std::uint64_t> ids;
+  };
+  std::vector<Blk> model;
   std::mt19937 rng(5);
   int nextBlock = 1;
+  std::uint64_t nextId = 1;
+  auto used = [&](int b) {
+    return std::any_of(model.begin(), model.end(), [&](const Blk& m) { return m.b == b; });
+  };
+  // Mostly the block after the neighbour's number, so runs form and break.
+  auto freshBlock = [&](int after) {
+    if (after && after < 65535 && !used(after + 1) && rng() % 4 != 0) {
+      nextBlock = std::max(nextBlock, after + 2);
+      return after + 1;
+    }
+    while (used(nextBlock)) ++nextBlock;
+    return nextBlock++;
+  };
   auto check = [&] {
     std::size_t rows = 0;
-    for (const auto& [b, c] : model) {
+    for (std::size_t i = 0; i < model.size(); ++i) {
+      const auto& [b, ids] = model[i];
+      ASSERT_TRUE(chain.contains(b)) << b;
+      ASSERT_EQ(chain.count(b), static_cast<int>(ids.size())) << b;
       ASSERT_EQ(chain.rowsBefore(b), rows) << b;
-      for (int s = 0; s < c; ++s) {
-        auto at = chain.find(rows + static_cast<std::size_t>(s));
+      ASSERT_EQ(chain.prev(b), i == 0 ? 0 : model[i - 1].b) << b;
+      ASSERT_EQ(chain.next(b), i + 1 == model.size() ? 0 : model[i + 1].b) << b;
+      for (std::size_t s = 0; s < ids.size(); ++s) {
+        auto at = chain.find(rows + s);
         ASSERT_EQ(at.block, b);
         ASSERT_EQ(at.first, rows);
+        ASSERT_EQ(chain.idAt(b, static_cast<int>(s)), ids[s]) << b << " " << s;
+        ASSERT_EQ(chain.slotOf(b, ids[s]), static_cast<int>(s));
+        ASSERT_EQ(chain.rowOfId(ids[s]), rows + s);
       }
-      rows += static_cast<std::size_t>(c);
+      rows += ids.size();
     }
     ASSERT_EQ(chain.rowCount(), rows);
     ASSERT_EQ(chain.blockCount(), model.size());
+    ASSERT_EQ(chain.first(), model.empty() ? 0 : model.front().b);
+    ASSERT_EQ(chain.last(), model.empty() ? 0 : model.back().b);
+    ASSERT_FALSE(chain.rowOfId(nextId).has_value());
+    ASSERT_LE(chain.runCount(), model.size());
   };
-  for (int step = 0; step < 600; ++step) {
-    unsigned op = rng() % 10;
-    if (model.empty() || op < 4) {
+  for (int step = 0; step < 1500; ++step) {
+    unsigned op = rng() % 12;
+    if (model.empty() || op < 3) {
       std::size_t at = model.empty() ? 0 : rng() % (model.size() + 1);
-      int after = at == 0 ? 0 : model[at - 1].first;
-      int count = static_cast<int>(rng() % 5);
-      chain.insertAfter(after, nextBlock, count);
-      model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), {nextBlock++, count});
-    } else if (op < 6) {
+      int after = at == 0 ? 0 : model[at - 1].b;
+      int count = static_cast<int>(rng() % 4);
+      int b = freshBlock(after);
+      chain.insertAfter(after, b, count, nextId);
+      Blk blk{b, {}};
+      for (int k = 0; k < count; ++k) blk.ids.push_back(nextId++);
+      model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), blk);
+    } else if (op < 4) {
       std::size_t at = rng() % model.size();
-      chain.erase(model[at].first);
+      chain.erase(model[at].b);
       model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
-    } else if (op < 9) {
-      auto& [b, c] = model[rng() % model.size()];
-      c = static_cast<int>(rng() % 7);
-      chain.setCount(b, c);
+    } else if (op < 8) {
+      // A row put at the end (next id), at the front, or in between.
+      auto& [b, ids] = model[rng() % model.size()];
+      int slot = rng() % 2 ? static_cast<int>(ids.size()) : static_cast<int>(rng() % (ids.size() + 1));
+      std::uint64_t id = nextId++;
+      chain.insertRow(b, slot, id);
+      ids.insert(ids.begin() + slot, id);
+    } else if (op < 10) {
+      auto& [b, ids] = model[rng() % model.size()];
+      if (ids.size() < 2) continue;
+      int slot = static_cast<int>(rng() % ids.size());
+      chain.eraseRow(b, slot);
+      ids.erase(ids.begin() + slot);
+    } else if (op < 11) {
+      std::size_t at = rng() % model.size();
+      auto& ids = model[at].ids;
+      int from = static_cast<int>(rng() % (ids.size() + 1));
+      int b = model[at].b;
+      int to = freshBlock(b);
+      chain.splitInto(b, from, to);
+      Blk moved{to, std::vector<std::uint64_t>(ids.begin() + from, ids.end())};
+      model[at].ids.resize(static_cast<std::size_t>(from));
+      model.insert(model.begin() + static_cast<std::ptrdiff_t>(at) + 1, moved);
     } else {
-      auto& [b, c] = model[rng() % model.size()];
-      chain.renumber(b, nextBlock);
-      b = nextBlock++;
+      auto& m = model[rng() % model.size()];
+      int to = freshBlock(0);
+      chain.renumber(m.b, to);
+      m.b = to;
     }
     check();
     if (HasFatalFailure()) return;
   }
   // The last block whose first key is below a bound, with keys = positions.
   std::vector<int> order;
-  for (const auto& [b, c] : model) order.push_back(b);
+  for (const auto& m : model) order.push_back(m.b);
   for (std::size_t k = 0; k <= order.size(); ++k) {
     auto pos = [&](int b) { return std::find(order.begin(), order.end(), b) - order.begin(); };
     int found = chain.lastWhere([&](int b) { return static_cast<std::size_t>(pos(b)) < k; });
     EXPECT_EQ(found, k == 0 ? 0 : order[k - 1]) << k;
   }
+}
+
+// A table written by appending is one run however many blocks it has; blocks
+// out of file order, a split block and rows put in between are runs of their
+// own, and the chain joins them again once they fit.
+TEST(ParadoxBlockChain, KeepsAppendedBlocksAsOneRun) {
+  px::BlockChain chain;
+  std::uint64_t id = 1;
+  for (int b = 1; b <= 5000; ++b) {
+    chain.insertAfter(b - 1, b, 0, 0);
+    for (int s = 0; s < 20; ++s) chain.insertRow(b, s, id++);
+  }
+  EXPECT_EQ(chain.runCount(), 1u);
+  EXPECT_EQ(chain.rowCount(), 100000u);
+  EXPECT_EQ(chain.find(54321).block, 2717);
+  EXPECT_EQ(chain.idAt(2717, 1), 54322u);
+  EXPECT_EQ(chain.rowOfId(54322), 54321u);
+  // A block out of file order in the middle: three runs, and one again once
+  // it is gone.
+  chain.insertAfter(100, 6000, 20, id);
+  EXPECT_EQ(chain.runCount(), 3u);
+  EXPECT_EQ(chain.next(100), 6000);
+  EXPECT_EQ(chain.next(6000), 101);
+  EXPECT_EQ(chain.rowsBefore(101), 2020u);
+  chain.erase(6000);
+  EXPECT_EQ(chain.runCount(), 1u);
+  // A row taken out and put back with another id keeps that block apart.
+  chain.eraseRow(300, 5);
+  chain.insertRow(300, 5, 999999);
+  EXPECT_EQ(chain.runCount(), 3u);
+  EXPECT_EQ(chain.idAt(300, 5), 999999u);
+  EXPECT_EQ(chain.idAt(300, 6), 5987u);
+  EXPECT_EQ(chain.rowOfId(999999), 5985u);
+  // A split block: its halves stand apart.
+  chain.splitInto(4000, 10, 5001);
+  EXPECT_EQ(chain.next(4000), 5001);
+  EXPECT_EQ(chain.count(4000), 10);
+  EXPECT_EQ(chain.idAt(5001, 0), 79991u);
+  EXPECT_EQ(chain.rowCount(), 100000u);
+  EXPECT_LE(chain.runCount(), 7u);
 }

@@ -161,6 +161,49 @@ TEST(ParadoxTable, ShuffledInsertsDeletesAndKeyMovesKeepOrderAndBookmarks) {
   EXPECT_EQ(keysThroughPxlibIndex(dir.path() / "ZASOBA.DB", dir.path() / "ZASOBA.PX"), want);
 }
 
+// A table whose blocks are out of file order, opened again and grown: rows
+// appended after its end and put between its rows keep key order, a bookmark
+// keeps its row, and the file and its index agree once more.
+TEST(ParadoxTable, AReopenedTableOfScatteredBlocksGrowsInKeyOrder) {
+  dbtest::TempDir dir;
+  createKeyed(dir.str(), "NAVRH.DB");
+  std::set<std::pair<int, int>> expected;
+  {
+    db::Table t(dir.str(), "NAVRH.DB");
+    t.open();
+    std::vector<int> ids(1200);
+    for (int i = 0; i < 1200; ++i) ids[static_cast<std::size_t>(i)] = i * 3;
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(11));
+    for (int id : ids) {
+      appendRow(t, 1, id, "x", id);
+      expected.insert({1, id});
+    }
+  }
+  db::Table t(dir.str(), "NAVRH.DB");
+  t.open();
+  ASSERT_TRUE(t.findKey({std::int64_t{1}, std::int64_t{300}}));
+  db::Bookmark mark = t.bookmark();
+  for (int id = 0; id < 700; ++id) {  // after the last row
+    appendRow(t, 2, id, "y", id);
+    expected.insert({2, id});
+  }
+  for (int id = 1; id < 900; id += 9) {  // between rows
+    appendRow(t, 1, id, "z", id);
+    expected.insert({1, id});
+  }
+  std::vector<std::pair<int, int>> want(expected.begin(), expected.end());
+  EXPECT_EQ(keys(t), want);
+  ASSERT_TRUE(t.bookmarkValid(mark));
+  t.gotoBookmark(mark);
+  EXPECT_EQ(t.fieldByName("ID").asInteger(), 300);
+  t.close();
+  db::Table again(dir.str(), "NAVRH.DB");
+  again.open();
+  EXPECT_EQ(keys(again), want);
+  again.close();
+  EXPECT_EQ(keysThroughPxlibIndex(dir.path() / "NAVRH.DB", dir.path() / "NAVRH.PX"), want);
+}
+
 TEST(ParadoxTable, EditDeleteAndKeyViolation) {
   dbtest::TempDir dir;
   createKeyed(dir.str(), "PS.DB");

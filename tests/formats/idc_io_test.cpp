@@ -456,6 +456,37 @@ TEST_P(IdcTest, KilledWriterLeavesCommittedCompartmentsWholeAndNothingOfTheNext)
   }
 }
 
+// A unit copy commits after every 100 rows of a table and at its end; a row
+// the target refuses ends the copy, and what was committed before it stays.
+TEST_P(IdcTest, UnitCopyCommitsEvery100RowsAndARefusedRowKeepsTheCommittedOnes) {
+  auto m = module();
+  db::SqlDatabase& d = m->database();
+  d.execute("insert into LHC (LHC_KOD, LHC_KOD_ID) values (1, 1)");
+  for (int i = 1; i <= 250; ++i)
+    d.execute("insert into POROST (LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR, MAJ_KOD) values (1, 1, 7, 3, 'a', ?, 1)",
+              db::SqlParameters().add(std::to_string(1000 + i)));
+  d.commit();
+  m->SeznamLHC();
+  ASSERT_TRUE(m->NastavLHC({1, 1}));
+  ASSERT_TRUE(m->KopirujLHC(*m, {2, 1}));
+  std::vector<int> porost;
+  for (const auto& [t, n] : m->kopieCommits())
+    if (t == "POROST") porost.push_back(n);
+  EXPECT_EQ(porost, (std::vector<int>{100, 200, 250}));
+  EXPECT_EQ(count(*m, "POROST", {2, 1}), 250);
+  EXPECT_EQ(port.statusLines().back(), "Hotovo - zkopírováno LHC");
+
+  // The target already holds the 151st stand under the new key: the copy
+  // stops there with the first 100 rows committed.
+  d.execute("insert into POROST (LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR, MAJ_KOD) values (3, 1, 7, 3, 'a', '1151', 1)");
+  d.commit();
+  ASSERT_TRUE(m->NastavLHC({1, 1}));
+  EXPECT_FALSE(m->KopirujLHC(*m, {3, 1}));
+  EXPECT_NE(port.errors().back().find("tabulka POROST, řádek 151"), std::string::npos) << port.errors().back();
+  EXPECT_EQ(count(*m, "LHC", {3, 1}), 1);
+  EXPECT_EQ(count(*m, "POROST", {3, 1}), 101);  // 100 copied and the one in the way
+}
+
 TEST_P(IdcTest, PartCopyCommitsEvery100RowsMoveKeepsTheSourceAfterARefusalDeleteWaitsForTheAnswer) {
   auto m = module();
   db::SqlDatabase& d = m->database();

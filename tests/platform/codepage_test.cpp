@@ -143,7 +143,8 @@ TEST(CodePage, CompareIgnoreCase) {
   } cases[] = {
       {"ODDĚLENÍ", "oddělení", 0}, {"ŽAL", "žal", 0},  {"ZAL", "ŽAL", -1},   {"abc", "ABD", -1},
       {"ab", "a", 1},              {"", "", 0},        {"\xE9", "é", 1},     {"\xE9", "\xC9", 1},
-      {"x\xFF", "X\xFF", 0},       {"ÿ", "Ÿ", 0},      {"ß", "SS", 1},
+      {"x\xFF", "X\xFF", 0},       {"ÿ", "Ÿ", 0},      {"ß", "SS", 1},       {"aZ", "aŽ", -1},
+      {"AbÁ", "aBá", 0},           {"Ab[", "aB{", -1},
   };
   for (const auto& c : cases) {
     const int r = compareIgnoreCase(c.a, c.b);

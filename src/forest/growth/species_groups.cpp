@@ -1,7 +1,11 @@
 #include "forest/growth/species_groups.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "forest/growth/rounding.h"
 
@@ -53,11 +57,28 @@ constexpr std::array<std::string_view, 82> kThinningOrder{{
     "TPX", "TPS", "JIV", "VR ", "KS ", "KJ ", "PJ ", "LMX", "KR ", "SOU",
 }};
 
+// An abbreviation padded or cut to three characters as one number.
+constexpr std::uint32_t packedKey(std::string_view abbreviation) {
+  std::uint32_t key = 0;
+  for (std::size_t i = 0; i < 3; ++i)
+    key = key << 8 | static_cast<unsigned char>(i < abbreviation.size() ? abbreviation[i] : ' ');
+  return key;
+}
+
 const SpeciesEntry* findSpecies(std::string_view abbreviation) {
-  const std::string key = normalizedAbbreviation(abbreviation);
-  for (const auto& e : kSpecies)
-    if (e.abbreviation == key) return &e;
-  return nullptr;
+  // The table by key, the first row of a key where one repeats.
+  static const std::vector<std::pair<std::uint32_t, const SpeciesEntry*>> byKey = [] {
+    std::vector<std::pair<std::uint32_t, const SpeciesEntry*>> v;
+    for (const auto& e : kSpecies) v.emplace_back(packedKey(e.abbreviation), &e);
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    v.erase(std::unique(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+            v.end());
+    return v;
+  }();
+  const std::uint32_t key = packedKey(abbreviation);
+  auto it = std::lower_bound(byKey.begin(), byKey.end(), key,
+                             [](const auto& entry, std::uint32_t k) { return entry.first < k; });
+  return it != byKey.end() && it->first == key ? it->second : nullptr;
 }
 
 }  // namespace

@@ -1,75 +1,99 @@
 #include "formats/db/paradox_chain.h"
 
-namespace lestra::formats::db::paradox {
+#include <algorithm>
 
-namespace {
-inline std::size_t at(int i) { return static_cast<std::size_t>(i); }
-}  // namespace
+namespace lestra::formats::db::paradox {
 
 void BlockChain::clear() {
   root_ = 0;
-  left_.assign(1, 0);
-  right_.assign(1, 0);
-  parent_.assign(1, 0);
-  cnt_.assign(1, 0);
-  prio_.assign(1, 0);
-  sum_.assign(1, 0);
-  size_.assign(1, 0);
-  in_.assign(1, false);
+  nodes_.clear();
+  nodes_.resize(1);
+  free_.clear();
+  starts_.clear();
 }
 
-void BlockChain::reserve(int n) {
-  const std::size_t size = at(n) + 1;
-  left_.reserve(size);
-  right_.reserve(size);
-  parent_.reserve(size);
-  cnt_.reserve(size);
-  prio_.reserve(size);
-  sum_.reserve(size);
-  size_.reserve(size);
-  in_.reserve(size);
+int BlockChain::newRun(int first, int n, int count, std::uint64_t firstId) {
+  if (nodes_.empty()) nodes_.resize(1);
+  int x;
+  if (!free_.empty()) {
+    x = free_.back();
+    free_.pop_back();
+  } else {
+    x = static_cast<int>(nodes_.size());
+    nodes_.emplace_back();
+  }
+  Run& r = node(x);
+  r = Run{};
+  r.first = static_cast<std::uint16_t>(first);
+  r.n = static_cast<std::uint16_t>(n);
+  r.count = static_cast<std::uint16_t>(count);
+  r.firstId = firstId;
+  seed_ ^= seed_ << 13;
+  seed_ ^= seed_ >> 17;
+  seed_ ^= seed_ << 5;
+  r.prio = seed_;
+  pull(x);
+  addStart(first, x);
+  return x;
 }
 
-void BlockChain::grow(int b) {
-  std::size_t n = at(b) + 1;
-  if (left_.size() >= n) return;
-  left_.resize(n, 0);
-  right_.resize(n, 0);
-  parent_.resize(n, 0);
-  cnt_.resize(n, 0);
-  prio_.resize(n, 0);
-  sum_.resize(n, 0);
-  size_.resize(n, 0);
-  in_.resize(n, false);
+void BlockChain::addStart(int first, int run) {
+  auto it = std::lower_bound(starts_.begin(), starts_.end(), first,
+                             [](const Start& s, int f) { return s.first < f; });
+  starts_.insert(it, Start{first, run});
+}
+
+void BlockChain::removeStart(int first) {
+  auto it = std::lower_bound(starts_.begin(), starts_.end(), first,
+                             [](const Start& s, int f) { return s.first < f; });
+  if (it != starts_.end() && it->first == first) starts_.erase(it);
+}
+
+void BlockChain::freeRun(int x) {
+  removeStart(node(x).first);
+  node(x) = Run{};
+  free_.push_back(x);
+}
+
+int BlockChain::runOf(int b) const {
+  auto it = std::upper_bound(starts_.begin(), starts_.end(), b, [](int f, const Start& s) { return f < s.first; });
+  if (it == starts_.begin()) return 0;
+  --it;
+  const Run& r = node(it->run);
+  return b < r.first + r.n ? it->run : 0;
 }
 
 void BlockChain::pull(int x) {
-  sum_[at(x)] = sum_[at(left_[at(x)])] + sum_[at(right_[at(x)])] + static_cast<std::size_t>(cnt_[at(x)]);
-  size_[at(x)] = size_[at(left_[at(x)])] + size_[at(right_[at(x)])] + 1;
+  Run& r = node(x);
+  const Run& l = node(r.left);
+  const Run& g = node(r.right);
+  r.rows = l.rows + g.rows + static_cast<std::uint32_t>(r.n) * r.count;
+  r.blocks = l.blocks + g.blocks + r.n;
 }
 
 void BlockChain::pullUp(int x) {
-  for (; x; x = parent_[at(x)]) pull(x);
+  for (; x; x = node(x).parent) pull(x);
 }
 
+// Splits tree t into the runs of its first k blocks and the rest; k falls
+// between runs.
 void BlockChain::split(int t, std::size_t k, int& l, int& r) {
   if (!t) {
     l = r = 0;
     return;
   }
-  std::size_t leftSize = size_[at(left_[at(t)])];
-  if (k <= leftSize) {
-    int a = 0, b = 0;
-    split(left_[at(t)], k, a, b);
-    left_[at(t)] = b;
-    if (b) parent_[at(b)] = t;
+  std::size_t leftBlocks = node(node(t).left).blocks;
+  int a = 0, b = 0;
+  if (k <= leftBlocks) {
+    split(node(t).left, k, a, b);
+    node(t).left = b;
+    if (b) node(b).parent = t;
     l = a;
     r = t;
   } else {
-    int a = 0, b = 0;
-    split(right_[at(t)], k - leftSize - 1, a, b);
-    right_[at(t)] = a;
-    if (a) parent_[at(a)] = t;
+    split(node(t).right, k - leftBlocks - static_cast<std::size_t>(node(t).n), a, b);
+    node(t).right = a;
+    if (a) node(a).parent = t;
     l = t;
     r = b;
   }
@@ -78,117 +102,316 @@ void BlockChain::split(int t, std::size_t k, int& l, int& r) {
 
 int BlockChain::merge(int l, int r) {
   if (!l || !r) return l ? l : r;
-  if (prio_[at(l)] > prio_[at(r)]) {
-    int m = merge(right_[at(l)], r);
-    right_[at(l)] = m;
-    parent_[at(m)] = l;
+  if (node(l).prio > node(r).prio) {
+    int m = merge(node(l).right, r);
+    node(l).right = m;
+    node(m).parent = l;
     pull(l);
     return l;
   }
-  int m = merge(l, left_[at(r)]);
-  left_[at(r)] = m;
-  parent_[at(m)] = r;
+  int m = merge(l, node(r).left);
+  node(r).left = m;
+  node(m).parent = r;
   pull(r);
   return r;
 }
 
-std::size_t BlockChain::blocksBefore(int b) const {
-  std::size_t n = size_[at(left_[at(b)])];
-  for (int x = b; parent_[at(x)]; x = parent_[at(x)]) {
-    int p = parent_[at(x)];
-    if (right_[at(p)] == x) n += size_[at(left_[at(p)])] + 1;
+std::size_t BlockChain::blocksBefore(int x) const {
+  std::size_t n = node(node(x).left).blocks;
+  for (int c = x; node(c).parent; c = node(c).parent) {
+    int p = node(c).parent;
+    if (node(p).right == c) n += node(node(p).left).blocks + static_cast<std::size_t>(node(p).n);
   }
   return n;
 }
 
-std::size_t BlockChain::rowsBefore(int b) const {
-  std::size_t n = sum_[at(left_[at(b)])];
-  for (int x = b; parent_[at(x)]; x = parent_[at(x)]) {
-    int p = parent_[at(x)];
-    if (right_[at(p)] == x) n += sum_[at(left_[at(p)])] + static_cast<std::size_t>(cnt_[at(p)]);
+std::size_t BlockChain::rowsBeforeRun(int x) const {
+  std::size_t n = node(node(x).left).rows;
+  for (int c = x; node(c).parent; c = node(c).parent) {
+    int p = node(c).parent;
+    if (node(p).right == c)
+      n += node(node(p).left).rows + static_cast<std::size_t>(node(p).n) * static_cast<std::size_t>(node(p).count);
   }
   return n;
 }
 
-void BlockChain::insertAfter(int after, int b, int count) {
-  if (left_.empty()) clear();
-  grow(b);
-  seed_ ^= seed_ << 13;
-  seed_ ^= seed_ >> 17;
-  seed_ ^= seed_ << 5;
-  left_[at(b)] = right_[at(b)] = parent_[at(b)] = 0;
-  prio_[at(b)] = seed_;
-  cnt_[at(b)] = count;
-  in_[at(b)] = true;
-  pull(b);
-  std::size_t k = after ? blocksBefore(after) + 1 : 0;
+// Puts run y (not in the tree) after run `after`, or first when after is 0.
+void BlockChain::link(int after, int y) {
+  std::size_t k = after ? blocksBefore(after) + static_cast<std::size_t>(node(after).n) : 0;
   int l = 0, r = 0;
   split(root_, k, l, r);
-  if (l) parent_[at(l)] = 0;
-  if (r) parent_[at(r)] = 0;
-  root_ = merge(merge(l, b), r);
-  parent_[at(root_)] = 0;
+  if (l) node(l).parent = 0;
+  if (r) node(r).parent = 0;
+  root_ = merge(merge(l, y), r);
+  node(root_).parent = 0;
+}
+
+// Takes run x out of the tree (it stays allocated).
+void BlockChain::unlink(int x) {
+  std::size_t k = blocksBefore(x);
+  int l = 0, r = 0, m = 0, rest = 0;
+  split(root_, k, l, r);
+  if (r) node(r).parent = 0;
+  split(r, static_cast<std::size_t>(node(x).n), m, rest);
+  if (l) node(l).parent = 0;
+  if (rest) node(rest).parent = 0;
+  root_ = merge(l, rest);
+  if (root_) node(root_).parent = 0;
+  node(x).left = node(x).right = node(x).parent = 0;
+  pull(x);
+}
+
+int BlockChain::succ(int x) const {
+  if (int r = node(x).right) {
+    while (node(r).left) r = node(r).left;
+    return r;
+  }
+  for (int c = x; node(c).parent; c = node(c).parent)
+    if (node(node(c).parent).left == c) return node(c).parent;
+  return 0;
+}
+
+int BlockChain::pred(int x) const {
+  if (int l = node(x).left) {
+    while (node(l).right) l = node(l).right;
+    return l;
+  }
+  for (int c = x; node(c).parent; c = node(c).parent)
+    if (node(node(c).parent).right == c) return node(c).parent;
+  return 0;
+}
+
+int BlockChain::first() const {
+  int x = root_;
+  if (!x) return 0;
+  while (node(x).left) x = node(x).left;
+  return node(x).first;
+}
+
+int BlockChain::last() const {
+  int x = root_;
+  if (!x) return 0;
+  while (node(x).right) x = node(x).right;
+  return node(x).first + node(x).n - 1;
+}
+
+int BlockChain::next(int b) const {
+  int x = runOf(b);
+  if (!x) return 0;
+  if (b < node(x).first + node(x).n - 1) return b + 1;
+  int s = succ(x);
+  return s ? node(s).first : 0;
+}
+
+int BlockChain::prev(int b) const {
+  int x = runOf(b);
+  if (!x) return 0;
+  if (b > node(x).first) return b - 1;
+  int p = pred(x);
+  return p ? node(p).first + node(p).n - 1 : 0;
+}
+
+std::uint64_t BlockChain::idAt(int b, int slot) const {
+  const Run& r = node(runOf(b));
+  if (r.ids) return (*r.ids)[static_cast<std::size_t>(slot)];
+  return r.firstId + static_cast<std::uint64_t>(b - r.first) * static_cast<std::uint64_t>(r.count) +
+         static_cast<std::uint64_t>(slot);
+}
+
+int BlockChain::slotOf(int b, std::uint64_t id) const {
+  int x = runOf(b);
+  if (!x) return -1;
+  const Run& r = node(x);
+  if (r.ids) {
+    auto it = std::find(r.ids->begin(), r.ids->end(), id);
+    return it == r.ids->end() ? -1 : static_cast<int>(it - r.ids->begin());
+  }
+  std::uint64_t start = r.firstId + static_cast<std::uint64_t>(b - r.first) * static_cast<std::uint64_t>(r.count);
+  return id >= start && id - start < static_cast<std::uint64_t>(r.count) ? static_cast<int>(id - start) : -1;
+}
+
+std::optional<std::size_t> BlockChain::rowOfId(std::uint64_t id) const {
+  std::size_t rows = 0;
+  // In chain order, run by run.
+  int x = root_;
+  if (!x) return std::nullopt;
+  while (node(x).left) x = node(x).left;
+  for (; x; x = succ(x)) {
+    const Run& r = node(x);
+    const auto runRows = static_cast<std::size_t>(r.n) * static_cast<std::size_t>(r.count);
+    if (r.ids) {
+      auto it = std::find(r.ids->begin(), r.ids->end(), id);
+      if (it != r.ids->end()) return rows + static_cast<std::size_t>(it - r.ids->begin());
+    } else if (id >= r.firstId && id - r.firstId < runRows) {
+      return rows + static_cast<std::size_t>(id - r.firstId);
+    }
+    rows += runRows;
+  }
+  return std::nullopt;
+}
+
+void BlockChain::listIds(Run& r) {
+  if (r.ids) return;
+  r.ids = std::make_unique<std::vector<std::uint64_t>>(static_cast<std::size_t>(r.count));
+  for (int i = 0; i < r.count; ++i)
+    (*r.ids)[static_cast<std::size_t>(i)] = r.firstId + static_cast<std::uint64_t>(i);
+}
+
+void BlockChain::compactIds(Run& r) {
+  if (!r.ids) return;
+  for (std::size_t i = 1; i < r.ids->size(); ++i)
+    if ((*r.ids)[i] != (*r.ids)[0] + i) return;
+  if (!r.ids->empty()) r.firstId = r.ids->front();
+  r.ids.reset();
+}
+
+int BlockChain::cutAfter(int b) {
+  int x = runOf(b);
+  Run& r = node(x);
+  const int end = r.first + r.n;
+  if (b == end - 1) return x;
+  const std::uint64_t restId =
+      r.firstId + static_cast<std::uint64_t>(b + 1 - r.first) * static_cast<std::uint64_t>(r.count);
+  const int count = r.count;
+  r.n = static_cast<std::uint16_t>(b + 1 - r.first);
+  pullUp(x);
+  int y = newRun(b + 1, end - (b + 1), count, restId);
+  link(x, y);
+  return x;
+}
+
+int BlockChain::isolate(int b) {
+  int x = runOf(b);
+  if (b > node(x).first) cutAfter(b - 1);
+  return cutAfter(b);
+}
+
+// Runs a and b (b next after a) can be one.
+bool BlockChain::fits(int a, int b) const {
+  const Run& x = node(a);
+  const Run& y = node(b);
+  return !x.ids && !y.ids && y.first == x.first + x.n && x.count == y.count && x.n + y.n <= 0xFFFF &&
+         (x.count == 0 ||
+          y.firstId == x.firstId + static_cast<std::uint64_t>(x.n) * static_cast<std::uint64_t>(x.count));
+}
+
+int BlockChain::tidy(int x) {
+  if (int p = pred(x); p && fits(p, x)) {
+    unlink(x);
+    node(p).n = static_cast<std::uint16_t>(node(p).n + node(x).n);
+    freeRun(x);
+    pullUp(p);
+    x = p;
+  }
+  if (int s = succ(x); s && fits(x, s)) {
+    unlink(s);
+    node(x).n = static_cast<std::uint16_t>(node(x).n + node(s).n);
+    freeRun(s);
+    pullUp(x);
+  }
+  return x;
+}
+
+void BlockChain::insertAfter(int after, int b, int count, std::uint64_t firstId) {
+  if (nodes_.empty()) clear();
+  int a = after ? cutAfter(after) : 0;
+  int y = newRun(b, 1, count, firstId);
+  link(a, y);
+  tidy(y);
 }
 
 void BlockChain::erase(int b) {
-  std::size_t k = blocksBefore(b);
-  int l = 0, r = 0, m = 0, rest = 0;
-  split(root_, k, l, r);
-  if (r) parent_[at(r)] = 0;
-  split(r, 1, m, rest);
-  if (l) parent_[at(l)] = 0;
-  if (rest) parent_[at(rest)] = 0;
-  root_ = merge(l, rest);
-  if (root_) parent_[at(root_)] = 0;
-  in_[at(b)] = false;
-  left_[at(b)] = right_[at(b)] = parent_[at(b)] = 0;
-  cnt_[at(b)] = 0;
+  int x = isolate(b);
+  int p = pred(x);
+  unlink(x);
+  freeRun(x);
+  if (p) tidy(p);
 }
 
-void BlockChain::setCount(int b, int count) {
-  cnt_[at(b)] = count;
-  pullUp(b);
+void BlockChain::insertRow(int b, int slot, std::uint64_t id) {
+  int x = isolate(b);
+  Run& r = node(x);
+  if (!r.ids) {
+    if (r.count == 0)
+      r.firstId = id;
+    else if (slot == r.count && id == r.firstId + static_cast<std::uint64_t>(r.count)) {
+    } else if (slot == 0 && id + 1 == r.firstId)
+      r.firstId = id;
+    else
+      listIds(r);
+  }
+  if (r.ids) r.ids->insert(r.ids->begin() + slot, id);
+  ++r.count;
+  pullUp(x);
+  tidy(x);
+}
+
+void BlockChain::eraseRow(int b, int slot) {
+  int x = isolate(b);
+  Run& r = node(x);
+  if (!r.ids) {
+    if (slot == 0)
+      ++r.firstId;
+    else if (slot != r.count - 1)
+      listIds(r);
+  }
+  if (r.ids) {
+    r.ids->erase(r.ids->begin() + slot);
+    compactIds(r);
+  }
+  --r.count;
+  pullUp(x);
+  tidy(x);
+}
+
+void BlockChain::splitInto(int b, int from, int to) {
+  int x = isolate(b);
+  const int moved = node(x).count - from;
+  int y = newRun(to, 1, moved, node(x).firstId + static_cast<std::uint64_t>(from));
+  Run& r = node(x);
+  Run& s = node(y);
+  if (r.ids) {
+    s.ids = std::make_unique<std::vector<std::uint64_t>>(r.ids->begin() + from, r.ids->end());
+    r.ids->resize(static_cast<std::size_t>(from));
+    compactIds(r);
+    compactIds(s);
+  }
+  r.count = static_cast<std::uint16_t>(from);
+  pullUp(x);
+  link(x, y);
+  tidy(x);
+  tidy(runOf(to));
 }
 
 void BlockChain::renumber(int from, int to) {
-  grow(to);
-  left_[at(to)] = left_[at(from)];
-  right_[at(to)] = right_[at(from)];
-  parent_[at(to)] = parent_[at(from)];
-  cnt_[at(to)] = cnt_[at(from)];
-  prio_[at(to)] = prio_[at(from)];
-  sum_[at(to)] = sum_[at(from)];
-  size_[at(to)] = size_[at(from)];
-  in_[at(to)] = true;
-  in_[at(from)] = false;
-  if (int p = parent_[at(to)]) {
-    if (left_[at(p)] == from)
-      left_[at(p)] = to;
-    else
-      right_[at(p)] = to;
-  } else {
-    root_ = to;
-  }
-  if (int c = left_[at(to)]) parent_[at(c)] = to;
-  if (int c = right_[at(to)]) parent_[at(c)] = to;
-  left_[at(from)] = right_[at(from)] = parent_[at(from)] = 0;
-  cnt_[at(from)] = 0;
+  int x = isolate(from);
+  removeStart(from);
+  node(x).first = static_cast<std::uint16_t>(to);
+  addStart(to, x);
+  tidy(x);
+}
+
+std::size_t BlockChain::rowsBefore(int b) const {
+  int x = runOf(b);
+  return rowsBeforeRun(x) + static_cast<std::size_t>(b - node(x).first) * static_cast<std::size_t>(node(x).count);
 }
 
 BlockChain::Place BlockChain::find(std::size_t row) const {
   int x = root_;
   std::size_t first = 0;
   while (x) {
-    std::size_t leftRows = sum_[at(left_[at(x)])];
-    std::size_t own = static_cast<std::size_t>(cnt_[at(x)]);
+    const Run& r = node(x);
+    std::size_t leftRows = node(r.left).rows;
+    std::size_t own = static_cast<std::size_t>(r.n) * static_cast<std::size_t>(r.count);
     if (row < leftRows) {
-      x = left_[at(x)];
+      x = r.left;
     } else if (row < leftRows + own) {
-      return {x, first + leftRows};
+      std::size_t i = (row - leftRows) / static_cast<std::size_t>(r.count);
+      return {r.first + static_cast<int>(i), first + leftRows + i * static_cast<std::size_t>(r.count)};
     } else {
       row -= leftRows + own;
       first += leftRows + own;
-      x = right_[at(x)];
+      x = r.right;
     }
   }
   return {};

@@ -1,31 +1,57 @@
 #pragma once
-// The data blocks of a Paradox table in chain order with their record counts,
-// as a balanced tree (a treap keyed by position) so that the row at a position,
-// the rows before a block, and inserting or removing a block anywhere in the
-// chain each take logarithmic time. Block numbers are 1 to 65535; 0 is none.
+// The data blocks of a Paradox table in chain order with their record counts
+// and row ids, kept as runs: blocks b, b + 1, … that follow each other in the
+// chain, hold the same number of records each and whose rows have the ids
+// id, id + 1, … in order are one run. A table written by appending is a few
+// runs however long it is, so an open table keeps a few dozen bytes however
+// many blocks it has; a block that breaks the pattern (a split block, rows
+// put in between) is a run of its own until it fits its neighbours again.
+// The runs are a balanced tree (a treap keyed by position), so the row at a
+// position, the rows before a block, and inserting or removing a block
+// anywhere in the chain each take logarithmic time. Block numbers are 1 to
+// 65535; 0 is none.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace lestra::formats::db::paradox {
 
 class BlockChain {
  public:
+  BlockChain() { clear(); }
   void clear();
-  // Room for blocks 1 to n without reallocation.
-  void reserve(int n);
   bool empty() const { return root_ == 0; }
-  std::size_t rowCount() const { return root_ ? sum_[root_] : 0; }
-  std::size_t blockCount() const { return root_ ? size_[root_] : 0; }
+  std::size_t rowCount() const { return root_ ? node(root_).rows : 0; }
+  std::size_t blockCount() const { return root_ ? node(root_).blocks : 0; }
+  // Runs kept: what the chain costs in memory.
+  std::size_t runCount() const { return starts_.size(); }
 
-  // Puts block b (not in the chain) after block `after`, or first when after is 0.
-  void insertAfter(int after, int b, int count);
+  int first() const;
+  int last() const;
+  bool contains(int b) const { return runOf(b) != 0; }
+  int count(int b) const { return node(runOf(b)).count; }
+  // The neighbours of block b (in the chain) in chain order, 0 at an end.
+  int next(int b) const;
+  int prev(int b) const;
+
+  // The id of the row at slot of block b; the slot holding id, -1 when none.
+  std::uint64_t idAt(int b, int slot) const;
+  int slotOf(int b, std::uint64_t id) const;
+  // The position of the row with this id, when a block of the chain holds it.
+  std::optional<std::size_t> rowOfId(std::uint64_t id) const;
+
+  // Puts block b (not in the chain) after block `after`, or first when after
+  // is 0, holding count rows with the ids firstId, firstId + 1, ….
+  void insertAfter(int after, int b, int count, std::uint64_t firstId);
   void erase(int b);
-  void setCount(int b, int count);
-  int count(int b) const { return cnt_[static_cast<std::size_t>(b)]; }
-  bool contains(int b) const {
-    return static_cast<std::size_t>(b) < in_.size() && in_[static_cast<std::size_t>(b)];
-  }
+  // A row with this id put at slot of block b; the row at slot taken out.
+  void insertRow(int b, int slot, std::uint64_t id);
+  void eraseRow(int b, int slot);
+  // The rows of block b from slot `from` on move to block `to` (not in the
+  // chain), which follows b.
+  void splitInto(int b, int from, int to);
   // Block `from` takes the number `to` (not in the chain) at the same place.
   void renumber(int from, int to);
 
@@ -43,31 +69,79 @@ class BlockChain {
   int lastWhere(Pred before) const {
     int x = root_, found = 0;
     while (x) {
-      if (before(x)) {
+      if (before(node(x).first)) {
         found = x;
-        x = right_[static_cast<std::size_t>(x)];
+        x = node(x).right;
       } else {
-        x = left_[static_cast<std::size_t>(x)];
+        x = node(x).left;
       }
     }
-    return found;
+    if (!found) return 0;
+    // Inside the run: the blocks from lo on are not known to hold.
+    const Run& r = node(found);
+    int lo = 1, hi = r.n;
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (before(r.first + mid))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return r.first + lo - 1;
   }
 
  private:
-  void grow(int b);
+  // Block numbers and counts fit 16 bits, rows of a table 32: a run keeps
+  // 48 bytes here and 8 in starts_.
+  struct Run {
+    std::uint16_t first = 0;  // the run's blocks are first … first + n - 1
+    std::uint16_t n = 0;
+    std::uint16_t count = 0;  // records in each block
+    // Row ids: firstId, firstId + 1, … through the run, unless listed one by
+    // one (a run of one block with rows put in between).
+    std::uint64_t firstId = 0;
+    std::unique_ptr<std::vector<std::uint64_t>> ids;
+    std::uint32_t prio = 0;
+    int left = 0, right = 0, parent = 0;
+    std::uint32_t rows = 0, blocks = 0;  // of the subtree
+  };
+  Run& node(int x) { return nodes_[static_cast<std::size_t>(x)]; }
+  const Run& node(int x) const { return nodes_[static_cast<std::size_t>(x)]; }
+  int runOf(int b) const;
+  int newRun(int first, int n, int count, std::uint64_t firstId);
+  void freeRun(int x);
   void pull(int x);
   void pullUp(int x);
-  std::size_t blocksBefore(int b) const;
-  // Splits tree t into its first k blocks and the rest.
+  std::size_t blocksBefore(int x) const;
+  std::size_t rowsBeforeRun(int x) const;
   void split(int t, std::size_t k, int& l, int& r);
   int merge(int l, int r);
+  void link(int after, int y);
+  void unlink(int x);
+  int succ(int x) const;
+  int pred(int x) const;
+  // Makes b the last block of its run; answers that run.
+  int cutAfter(int b);
+  // Makes b a run of its own.
+  int isolate(int b);
+  // Joins x with the runs before and after it where they fit; answers the
+  // run now holding x's blocks.
+  int tidy(int x);
+  bool fits(int a, int b) const;
+  static void compactIds(Run& r);
+  static void listIds(Run& r);
 
   int root_ = 0;
-  // Block numbers and counts fit 16 bits, row counts 32: a table of many
-  // blocks keeps 19 bytes a block here.
-  std::vector<std::uint16_t> left_, right_, parent_, cnt_, size_;
-  std::vector<std::uint32_t> prio_, sum_;
-  std::vector<bool> in_;
+  std::vector<Run> nodes_;  // 0 unused
+  std::vector<int> free_;
+  // The runs by first block, ascending.
+  struct Start {
+    int first;
+    int run;
+  };
+  std::vector<Start> starts_;
+  void addStart(int first, int run);
+  void removeStart(int first);
   std::uint32_t seed_ = 0x9E3779B9u;
 };
 

@@ -62,8 +62,6 @@ void ParadoxStore::addIndex(const IndexDef& index) {
   headerBytes_[0x04] = kIndexedTable;
   putLe16(headerBytes_.data() + 0x23, static_cast<std::uint32_t>(h_.keyFields));
   // Lay the rows out afresh in key order, blocks numbered in chain order.
-  blocks_.clear();
-  blocks_.resize(1);
   chain_.clear();
   forgetIds();
   located_ = {};
@@ -73,21 +71,13 @@ void ParadoxStore::addIndex(const IndexDef& index) {
   records.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); i += per) {
     int b = ++fileBlocks_;
-    blocks_.resize(static_cast<std::size_t>(b) + 1);
-    Block& blk = block(b);
-    blk.inChain = true;
-    blk.prev = lastBlock_;
-    if (lastBlock_)
-      block(lastBlock_).next = b;
-    else
-      firstBlock_ = b;
     const std::size_t n = std::min(per, rows.size() - i);
+    chain_.insertAfter(lastBlock_, b, 0, 0);
     for (std::size_t k = 0; k < n; ++k) {
-      blk.insertId(static_cast<int>(k), rows[i + k].id);
-      blk.count = static_cast<int>(k) + 1;
+      chain_.insertRow(b, static_cast<int>(k), rows[i + k].id);
       records.push_back(std::move(rows[i + k].rec));
     }
-    chain_.insertAfter(lastBlock_, b, blk.count);
+    if (!firstBlock_) firstBlock_ = b;
     lastBlock_ = b;
   }
   rewriteFile(records);
@@ -113,7 +103,7 @@ void ParadoxStore::rewriteFile(const std::vector<std::string>& records) {
     std::size_t next = 0;
     for (int b = 1; b <= fileBlocks_; ++b) {
       std::fill(data.begin(), data.end(), 0);
-      for (int slot = 0; slot < block(b).count; ++slot, ++next)
+      for (int slot = 0, n = count(b); slot < n; ++slot, ++next)
         std::memcpy(data.data() + kBlockHeaderSize +
                         static_cast<std::size_t>(slot) * static_cast<std::size_t>(h_.recordSize),
                     records[next].data(), records[next].size());
@@ -148,10 +138,6 @@ std::string ParadoxStore::firstKey(int b) const {
 // is block 1. pxlib lays out the header; the shape and the blocks are written here.
 void ParadoxStore::writePrimaryIndex() {
   if (h_.keyFields <= 0) return;
-  std::vector<std::vector<IndexEntry>> levels(1);
-  for (int b = firstBlock_; b != 0; b = block(b).next)
-    if (block(b).count > 0)
-      levels[0].push_back({firstKey(b), b, block(b).count});
   IndexShape shape;
   shape.maxTableSize = h_.maxTableSize;
   int recSize = static_cast<int>(keyLength_) + 6;
@@ -161,14 +147,40 @@ void ParadoxStore::writePrimaryIndex() {
     perBlock = (shape.maxTableSize * 1024 - 6) / recSize;
   }
   const auto per = static_cast<std::size_t>(perBlock);
-  // Group each level into blocks, building the next level until one root block.
+  // The data blocks holding records, in chain order, `per` to a leaf block of
+  // the index. The leaves are made as the chain is walked (twice: once for the
+  // levels above, once to write them), so only the levels above are kept.
+  auto forEachLeaf = [&](auto visit) {
+    std::vector<IndexEntry> leaf;
+    leaf.reserve(per);
+    for (int b = firstBlock_; b != 0; b = chain_.next(b)) {
+      if (count(b) <= 0) continue;
+      leaf.push_back({firstKey(b), b, count(b)});
+      if (leaf.size() == per) {
+        visit(leaf);
+        leaf.clear();
+      }
+    }
+    if (!leaf.empty()) visit(leaf);
+  };
+  std::vector<IndexEntry> level;  // one entry per leaf: its first key and rows
+  std::uint32_t entries = 0;
+  forEachLeaf([&](const std::vector<IndexEntry>& leaf) {
+    int total = 0;
+    for (const auto& e : leaf) total += e.count;
+    level.push_back({leaf.front().key, 0, total});
+    entries += static_cast<std::uint32_t>(leaf.size());
+  });
+  const std::size_t leaves = level.size();
+  // The levels above the leaves, lowest first, each grouped into blocks,
+  // until one root block.
   std::vector<std::vector<std::vector<IndexEntry>>> groups;
-  while (true) {
-    const auto& level = levels.back();
+  while (leaves > 1) {
     std::vector<std::vector<IndexEntry>> g;
     for (std::size_t i = 0; i < level.size(); i += per)
       g.emplace_back(level.begin() + static_cast<std::ptrdiff_t>(i),
                      level.begin() + static_cast<std::ptrdiff_t>(std::min(level.size(), i + per)));
+    entries += static_cast<std::uint32_t>(level.size());
     groups.push_back(std::move(g));
     if (groups.back().size() <= 1) break;
     std::vector<IndexEntry> up;
@@ -177,19 +189,22 @@ void ParadoxStore::writePrimaryIndex() {
       for (const auto& e : blk) total += e.count;
       up.push_back({blk.front().key, 0, total});
     }
-    levels.push_back(std::move(up));
+    level = std::move(up);
   }
-  // Number the index blocks from the root down.
+  // Number the index blocks from the root down; the leaves come last.
   std::vector<std::vector<int>> numbers(groups.size());
   int next = 1;
   for (std::size_t l = groups.size(); l-- > 0;)
     for (std::size_t g = 0; g < groups[l].size(); ++g) numbers[l].push_back(next++);
-  for (std::size_t l = 1; l < groups.size(); ++l)
+  const int firstLeaf = next;
+  next += static_cast<int>(leaves);
+  for (std::size_t l = 0; l < groups.size(); ++l)
     for (std::size_t g = 0; g < groups[l].size(); ++g)
-      for (std::size_t e = 0; e < groups[l][g].size(); ++e) groups[l][g][e].child = numbers[l - 1][g * per + e];
+      for (std::size_t e = 0; e < groups[l][g].size(); ++e)
+        groups[l][g][e].child = l == 0 ? firstLeaf + static_cast<int>(g * per + e) : numbers[l - 1][g * per + e];
   shape.blocks = next - 1;
-  shape.levels = static_cast<int>(groups.size());
-  for (const auto& level : levels) shape.entries += static_cast<std::uint32_t>(level.size());
+  shape.levels = static_cast<int>(groups.size()) + 1;
+  shape.entries = entries;
 
   fs::path target = siblingPath(".PX");
   fs::path tmp = target;
@@ -229,17 +244,19 @@ void ParadoxStore::writePrimaryIndex() {
   if (::pwrite(fd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) fail(std::strerror(errno));
   int blockSize = shape.maxTableSize * 1024;
   std::vector<unsigned char> buffer(static_cast<std::size_t>(blockSize));
+  auto writeIndexBlock = [&](int num, const std::vector<IndexEntry>& blockEntries) {
+    encodeIndexBlock(buffer, num, shape.blocks, blockEntries, keyLength_);
+    if (h_.encryption)
+      px_encrypt_db_block(buffer.data(), buffer.data(), h_.encryption, static_cast<unsigned long>(blockSize),
+                          static_cast<unsigned long>(num));
+    off_t at = static_cast<off_t>(header.size()) + static_cast<off_t>(num - 1) * blockSize;
+    if (::pwrite(fd, buffer.data(), buffer.size(), at) != static_cast<ssize_t>(buffer.size()))
+      fail(std::strerror(errno));
+  };
   for (std::size_t l = groups.size(); l-- > 0;)
-    for (std::size_t g = 0; g < groups[l].size(); ++g) {
-      int num = numbers[l][g];
-      encodeIndexBlock(buffer, num, shape.blocks, groups[l][g], keyLength_);
-      if (h_.encryption)
-        px_encrypt_db_block(buffer.data(), buffer.data(), h_.encryption, static_cast<unsigned long>(blockSize),
-                            static_cast<unsigned long>(num));
-      off_t at = static_cast<off_t>(header.size()) + static_cast<off_t>(num - 1) * blockSize;
-      if (::pwrite(fd, buffer.data(), buffer.size(), at) != static_cast<ssize_t>(buffer.size()))
-        fail(std::strerror(errno));
-    }
+    for (std::size_t g = 0; g < groups[l].size(); ++g) writeIndexBlock(numbers[l][g], groups[l][g]);
+  int leafNumber = firstLeaf;
+  forEachLeaf([&](const std::vector<IndexEntry>& leaf) { writeIndexBlock(leafNumber++, leaf); });
   if (::ftruncate(fd, static_cast<off_t>(header.size()) + static_cast<off_t>(shape.blocks) * blockSize) != 0 ||
       ::fsync(fd) != 0)
     fail(std::strerror(errno));

@@ -128,14 +128,10 @@ void ParadoxStore::loadBlocks(std::uint64_t fileSize) {
   int present = static_cast<int>(std::min<std::uint64_t>(
       (fileSize - static_cast<std::uint64_t>(h_.headerSize)) / static_cast<std::uint64_t>(blockSize), 65535));
   fileBlocks_ = std::max(h_.fileBlocks, 0);
-  blocks_.clear();
-  blocks_.resize(static_cast<std::size_t>(std::max(present, fileBlocks_)) + 1);
   chain_.clear();
-  chain_.reserve(std::max(present, fileBlocks_));
   firstBlock_ = lastBlock_ = 0;
   int b = h_.firstBlock;
-  int prev = 0;
-  std::vector<bool> seen(blocks_.size(), false);
+  std::vector<bool> seen(static_cast<std::size_t>(std::max(present, fileBlocks_)) + 1, false);
   std::vector<unsigned char> data(static_cast<std::size_t>(blockSize));
   // A table written under another collation (or damaged) is not in byte
   // order; searches then sort for themselves and writes check keys one by one.
@@ -156,21 +152,13 @@ void ParadoxStore::loadBlocks(std::uint64_t fileSize) {
     if (keyLength_ > 0 && keyOrdered_)
       for (int i = 0; i < head.count; ++i)
         ordered(data.data() + kBlockHeaderSize + static_cast<std::size_t>(i) * static_cast<std::size_t>(h_.recordSize));
-    Block& blk = block(b);
-    blk.count = head.count;
-    blk.prev = prev;
-    blk.next = head.next;
-    blk.inChain = true;
-    blk.firstId = nextId_;
-    nextId_ += static_cast<std::uint64_t>(head.count);
     if (b > fileBlocks_) fileBlocks_ = b;
-    chain_.insertAfter(lastBlock_, b, head.count);
+    chain_.insertAfter(lastBlock_, b, head.count, nextId_);
+    nextId_ += static_cast<std::uint64_t>(head.count);
     if (firstBlock_ == 0) firstBlock_ = b;
     lastBlock_ = b;
-    prev = b;
     b = head.next;
   }
-  blocks_.resize(static_cast<std::size_t>(fileBlocks_) + 1);
 }
 
 void ParadoxStore::readBlock(int b, unsigned char* out) const {
@@ -195,25 +183,25 @@ unsigned char* ParadoxStore::blockData(int b) const {
 }
 
 ParadoxStore::Slot ParadoxStore::locateAnew(std::size_t row) const {
-  BlockChain::Place& at = located_;
+  Located& at = located_;
   if (at.block && row >= at.first) {
-    std::size_t count = static_cast<std::size_t>(block(at.block).count);
-    if (row < at.first + count) return {at.block, static_cast<int>(row - at.first)};
+    if (row < at.first + static_cast<std::size_t>(at.count)) return {at.block, static_cast<int>(row - at.first)};
     // The next rows of a scan are in the next blocks of the chain.
-    for (int b = block(at.block).next, steps = 0; b && steps < 4; b = block(b).next, ++steps) {
-      at.first += count;
+    for (int b = chain_.next(at.block), steps = 0; b && steps < 4; b = chain_.next(b), ++steps) {
+      at.first += static_cast<std::size_t>(at.count);
       at.block = b;
-      count = static_cast<std::size_t>(block(b).count);
-      if (row < at.first + count) return {b, static_cast<int>(row - at.first)};
+      at.count = count(b);
+      if (row < at.first + static_cast<std::size_t>(at.count)) return {b, static_cast<int>(row - at.first)};
     }
   }
-  at = chain_.find(row);
+  BlockChain::Place p = chain_.find(row);
+  at = {p.block, p.first, p.block ? count(p.block) : 0};
   return {at.block, static_cast<int>(row - at.first)};
 }
 
 std::uint64_t ParadoxStore::rowId(std::size_t row) const {
   Slot s = locate(row);
-  std::uint64_t id = block(s.block).idAt(s.slot);
+  std::uint64_t id = chain_.idAt(s.block, s.slot);
   noteBlockOf(id, s.block);
   return id;
 }
@@ -221,8 +209,8 @@ std::uint64_t ParadoxStore::rowId(std::size_t row) const {
 std::optional<std::size_t> ParadoxStore::rowOfId(std::uint64_t id) const {
   if (id == 0) return std::nullopt;
   auto rowIn = [&](int b) -> std::optional<std::size_t> {
-    if (b <= 0 || b > fileBlocks_ || !block(b).inChain) return std::nullopt;
-    int slot = block(b).slotOf(id);
+    if (b <= 0 || b > fileBlocks_ || !chain_.contains(b)) return std::nullopt;
+    int slot = chain_.slotOf(b, id);
     if (slot < 0) return std::nullopt;
     noteBlockOf(id, b);
     return chain_.rowsBefore(b) + static_cast<std::size_t>(slot);
@@ -232,67 +220,7 @@ std::optional<std::size_t> ParadoxStore::rowOfId(std::uint64_t id) const {
     if (auto row = rowIn(hint.second)) return row;
   if (located_.block)
     if (auto row = rowIn(located_.block)) return row;
-  for (int b = firstBlock_; b; b = block(b).next)
-    if (auto row = rowIn(b)) return row;
-  return std::nullopt;
-}
-
-int Block::slotOf(std::uint64_t id) const {
-  if (!ids) return id >= firstId && id - firstId < static_cast<std::uint64_t>(count) ? static_cast<int>(id - firstId) : -1;
-  auto it = std::find(ids->begin(), ids->end(), id);
-  return it == ids->end() ? -1 : static_cast<int>(it - ids->begin());
-}
-
-void Block::listIds() {
-  if (ids) return;
-  ids = std::make_unique<std::vector<std::uint64_t>>(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) (*ids)[static_cast<std::size_t>(i)] = firstId + static_cast<std::uint64_t>(i);
-}
-
-void Block::compactIds() {
-  if (!ids) return;
-  for (std::size_t i = 1; i < ids->size(); ++i)
-    if ((*ids)[i] != (*ids)[0] + i) return;
-  firstId = ids->empty() ? 0 : ids->front();
-  ids.reset();
-}
-
-void Block::insertId(int slot, std::uint64_t id) {
-  if (!ids) {
-    if (count == 0) {
-      firstId = id;
-      return;
-    }
-    if (slot == count && id == firstId + static_cast<std::uint64_t>(count)) return;
-    if (slot == 0 && id + 1 == firstId) {
-      firstId = id;
-      return;
-    }
-    listIds();
-  }
-  ids->insert(ids->begin() + slot, id);
-}
-
-void Block::eraseId(int slot) {
-  if (!ids) {
-    if (slot == 0) ++firstId;
-    if (slot == 0 || slot == count - 1) return;
-    listIds();
-  }
-  ids->erase(ids->begin() + slot);
-  compactIds();
-}
-
-void Block::moveIdsTo(int from, Block& to) {
-  if (!ids) {
-    to.firstId = firstId + static_cast<std::uint64_t>(from);
-    to.ids.reset();
-    return;
-  }
-  to.ids = std::make_unique<std::vector<std::uint64_t>>(ids->begin() + from, ids->end());
-  ids->resize(static_cast<std::size_t>(from));
-  compactIds();
-  to.compactIds();
+  return chain_.rowOfId(id);
 }
 
 Value ParadoxStore::read(std::size_t row, std::size_t field) const {

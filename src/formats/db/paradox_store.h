@@ -22,36 +22,6 @@
 
 namespace lestra::formats::db::paradox {
 
-// What the store keeps of a data block between reads: its place in the chain,
-// its record count and the row ids of its records. The records themselves are
-// read from the file when needed and kept in a small cache (BlockCache), so an
-// open table holds a few blocks however long it is.
-struct Block {
-  std::uint16_t count = 0;
-  std::uint16_t prev = 0, next = 0;
-  bool inChain = false;
-  // The row ids: firstId, firstId + 1, … for a block whose rows were read or
-  // appended in one run; listed one by one once rows are put in between.
-  std::uint64_t firstId = 0;
-  std::unique_ptr<std::vector<std::uint64_t>> ids;
-
-  std::uint64_t idAt(int slot) const {
-    return ids ? (*ids)[static_cast<std::size_t>(slot)] : firstId + static_cast<std::uint64_t>(slot);
-  }
-  // The slot holding id, -1 when the block does not hold it.
-  int slotOf(std::uint64_t id) const;
-  // Id bookkeeping of a record put at slot or taken from it; count is the
-  // record count before the change.
-  void insertId(int slot, std::uint64_t id);
-  void eraseId(int slot);
-  // The ids from slot `from` on move to the (empty) block `to`.
-  void moveIdsTo(int from, Block& to);
-
- private:
-  void listIds();
-  void compactIds();
-};
-
 // The blocks read last, least recently used first out. Writes go to the file
 // as they are made, so a cached block is the file's block (deciphered) except
 // a block just allocated, which is written before it leaves the cache. A key
@@ -63,13 +33,14 @@ class BlockCache {
   void reset(std::size_t blockSize) {
     blockSize_ = blockSize;
     for (auto& s : slots_) s = Slot{};
-    slotOf_.clear();
+    blockOf_.fill(0);
+    last_ = 0;
   }
   // The cached data of block b, nullptr when it is not cached.
   unsigned char* find(int b) {
-    const auto i = static_cast<std::size_t>(b);
-    if (i >= slotOf_.size() || slotOf_[i] < 0) return nullptr;
-    Slot& s = slots_[static_cast<std::size_t>(slotOf_[i])];
+    const int i = slotOf(b);
+    if (i < 0) return nullptr;
+    Slot& s = slots_[static_cast<std::size_t>(i)];
     s.used = ++clock_;
     return s.data.data();
   }
@@ -79,56 +50,56 @@ class BlockCache {
   unsigned char* take(int b, Flush flush) {
     std::size_t victim = 0;
     for (std::size_t i = 0; i < kSlots; ++i) {
-      if (slots_[i].block == 0) {
+      if (blockOf_[i] == 0) {
         victim = i;
         break;
       }
       if (slots_[i].used < slots_[victim].used) victim = i;
     }
     Slot& s = slots_[victim];
-    if (s.block != 0 && s.fresh) flush(s.block, s.data.data());
-    if (s.block != 0) slotOf_[static_cast<std::size_t>(s.block)] = -1;
-    s.block = b;
+    if (blockOf_[victim] != 0 && s.fresh) flush(blockOf_[victim], s.data.data());
+    blockOf_[victim] = b;
+    last_ = victim;
     s.used = ++clock_;
     s.fresh = false;
     s.data.assign(blockSize_, 0);
-    index(b, static_cast<int>(victim));
     return s.data.data();
   }
   void markFresh(int b, bool fresh) {
-    if (find(b)) slots_[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(b)])].fresh = fresh;
+    if (const int i = slotOf(b); i >= 0) slots_[static_cast<std::size_t>(i)].fresh = fresh;
   }
   void forget(int b) {
-    if (!find(b)) return;
-    auto& at = slotOf_[static_cast<std::size_t>(b)];
-    slots_[static_cast<std::size_t>(at)] = Slot{};
-    at = -1;
+    const int i = slotOf(b);
+    if (i < 0) return;
+    slots_[static_cast<std::size_t>(i)] = Slot{};
+    blockOf_[static_cast<std::size_t>(i)] = 0;
   }
   // Block `from` is now block `to` (the file was made dense).
   void renumber(int from, int to) {
     forget(to);
-    if (!find(from)) return;
-    auto& at = slotOf_[static_cast<std::size_t>(from)];
-    const int slot = at;
-    at = -1;
-    slots_[static_cast<std::size_t>(slot)].block = to;
-    index(to, slot);
+    if (const int i = slotOf(from); i >= 0) blockOf_[static_cast<std::size_t>(i)] = to;
   }
 
  private:
-  void index(int b, int slot) {
-    const auto i = static_cast<std::size_t>(b);
-    if (i >= slotOf_.size()) slotOf_.resize(i + 1, -1);
-    slotOf_[i] = static_cast<std::int8_t>(slot);
+  // The slot holding block b, -1 when none; the slot found last is tried first.
+  int slotOf(int b) {
+    if (b == 0) return -1;
+    if (blockOf_[last_] == b) return static_cast<int>(last_);
+    for (std::size_t i = 0; i < kSlots; ++i)
+      if (blockOf_[i] == b) {
+        last_ = i;
+        return static_cast<int>(i);
+      }
+    return -1;
   }
   struct Slot {
-    int block = 0;
     bool fresh = false;
     std::uint64_t used = 0;
     std::vector<unsigned char> data;
   };
   std::array<Slot, kSlots> slots_{};
-  std::vector<std::int8_t> slotOf_;  // by block number, -1 when not cached
+  std::array<int, kSlots> blockOf_{};  // 0: the slot is free
+  std::size_t last_ = 0;
   std::size_t blockSize_ = 0;
   std::uint64_t clock_ = 0;
 };
@@ -169,8 +140,7 @@ class ParadoxStore final : public RowStore {
   };
   // The block and slot of a row; sequential reads step along the chain.
   Slot locate(std::size_t row) const {
-    if (located_.block && row >= located_.first &&
-        row - located_.first < static_cast<std::size_t>(block(located_.block).count))
+    if (located_.block && row >= located_.first && row - located_.first < static_cast<std::size_t>(located_.count))
       return {located_.block, static_cast<int>(row - located_.first)};
     return locateAnew(row);
   }
@@ -189,13 +159,7 @@ class ParadoxStore final : public RowStore {
   const unsigned char* recordIn(int block, int slot) const {
     return const_cast<ParadoxStore*>(this)->recordIn(block, slot);
   }
-  Block& block(int b) { return blocks_[static_cast<std::size_t>(b)]; }
-  const Block& block(int b) const { return blocks_[static_cast<std::size_t>(b)]; }
-  void setCount(int b, int count) {
-    block(b).count = count;
-    chain_.setCount(b, count);
-    located_ = {};
-  }
+  int count(int b) const { return chain_.count(b); }
   void loadBlocks(std::uint64_t fileSize);
   void readBlock(int b, unsigned char* out) const;
   void writeBlockBytes(int b, unsigned char* data);
@@ -210,7 +174,12 @@ class ParadoxStore final : public RowStore {
   bool findKeyBytes(const unsigned char* rec, std::size_t except) const;
   std::size_t place(std::size_t pos, const std::string& rec, std::uint64_t id);
   int allocateBlock();
-  void linkAfter(int after, int b);
+  // The chain changed: its ends and the last place looked up are read anew.
+  void chainChanged() {
+    firstBlock_ = chain_.first();
+    lastBlock_ = chain_.last();
+    located_ = {};
+  }
   void writeBlock(int b);
   void writeBlockHeader(int b);
   void writeRecord(int b, int slot);
@@ -237,8 +206,7 @@ class ParadoxStore final : public RowStore {
   platform::Codec cp_;
   int recsPerBlock_ = 0;
   std::size_t keyLength_ = 0;
-  std::vector<Block> blocks_;  // by block number; 0 unused
-  BlockChain chain_;           // the blocks in chain order with their counts
+  BlockChain chain_;  // the blocks in chain order with their counts and row ids
   mutable BlockCache cache_;
   // The block of the ids handed out last (rowId, inserts): a hint that a
   // lookup by id checks before it walks the chain.
@@ -246,7 +214,13 @@ class ParadoxStore final : public RowStore {
   mutable std::array<std::pair<std::uint64_t, int>, kIdHints> idHints_{};
   void noteBlockOf(std::uint64_t id, int b) const { idHints_[id % kIdHints] = {id, b}; }
   void forgetIds() { idHints_.fill({0, 0}); }
-  mutable BlockChain::Place located_;  // the block of the last row looked up
+  // The block of the last row looked up, the rows before it and its count.
+  struct Located {
+    int block = 0;
+    std::size_t first = 0;
+    int count = 0;
+  };
+  mutable Located located_;
   std::uint64_t nextId_ = 1;
   int fileBlocks_ = 0;
   int firstBlock_ = 0, lastBlock_ = 0;

@@ -54,10 +54,10 @@ bool ParadoxStore::findKeyBytes(const unsigned char* rec, std::size_t except) co
 std::size_t ParadoxStore::keyLowerBound(const unsigned char* rec) const {
   std::size_t n = rowCount();
   if (n == 0) return 0;
-  int b = chain_.lastWhere([&](int x) { return block(x).count > 0 && compareKeyBytes(recordIn(x, 0), rec) < 0; });
+  int b = chain_.lastWhere([&](int x) { return count(x) > 0 && compareKeyBytes(recordIn(x, 0), rec) < 0; });
   std::size_t pos = 0;
   if (b) {
-    int lo = 0, hi = block(b).count;
+    int lo = 0, hi = count(b);
     while (lo < hi) {
       int mid = lo + (hi - lo) / 2;
       if (compareKeyBytes(recordIn(b, mid), rec) < 0)
@@ -128,37 +128,29 @@ std::size_t ParadoxStore::update(std::size_t row, const std::vector<Value>& valu
 
 // Puts a record with its row id at row position pos; returns the position (unchanged).
 std::size_t ParadoxStore::place(std::size_t pos, const std::string& rec, std::uint64_t id) {
-  // Puts the record at slot, before the block's count is raised.
+  // Puts the record at slot of block b and counts it.
   auto put = [&](int b, int slot) {
     std::memcpy(recordIn(b, slot), rec.data(), rec.size());
-    block(b).insertId(slot, id);
+    chain_.insertRow(b, slot, id);
     noteBlockOf(id, b);
+    located_ = {};
   };
   std::size_t n = rowCount();
-  if (n == 0 || (pos == n && block(lastBlock_).count >= recsPerBlock_)) {
+  if (n == 0 || (pos == n && count(lastBlock_) >= recsPerBlock_)) {
     int b = allocateBlock();
-    Block& nb = block(b);
-    nb.inChain = true;
-    nb.prev = lastBlock_;
-    nb.next = 0;
-    put(b, 0);
-    nb.count = 1;
+    const int prev = lastBlock_;
+    std::memcpy(recordIn(b, 0), rec.data(), rec.size());
+    chain_.insertAfter(prev, b, 1, id);
+    noteBlockOf(id, b);
+    chainChanged();
     writeBlock(b);  // the new block first; linking it publishes it
-    if (lastBlock_) {
-      block(lastBlock_).next = b;
-      writeBlockHeader(lastBlock_);
-    } else {
-      firstBlock_ = b;
-    }
-    linkAfter(lastBlock_, b);
-    lastBlock_ = b;
+    if (prev) writeBlockHeader(prev);
     return pos;
   }
   if (pos == n) {
     int b = lastBlock_;
-    int slot = block(b).count;
+    int slot = count(b);
     put(b, slot);
-    setCount(b, slot + 1);
     writeRecord(b, slot);
     writeBlockHeader(b);
     return pos;
@@ -166,53 +158,32 @@ std::size_t ParadoxStore::place(std::size_t pos, const std::string& rec, std::ui
   Slot at = locate(pos);
   int b = at.block;
   int s = at.slot;
-  if (s == 0 && block(b).prev && block(block(b).prev).count < recsPerBlock_) {
-    int p = block(b).prev;
-    int slot = block(p).count;
+  if (int p = chain_.prev(b); s == 0 && p && count(p) < recsPerBlock_) {
+    int slot = count(p);
     put(p, slot);
-    setCount(p, slot + 1);
     writeRecord(p, slot);
     writeBlockHeader(p);
     return pos;
   }
-  if (block(b).count < recsPerBlock_) {
+  if (count(b) < recsPerBlock_) {
     std::memmove(recordIn(b, s + 1), recordIn(b, s),
-                 static_cast<std::size_t>(block(b).count - s) * static_cast<std::size_t>(h_.recordSize));
+                 static_cast<std::size_t>(count(b) - s) * static_cast<std::size_t>(h_.recordSize));
     put(b, s);
-    setCount(b, block(b).count + 1);
     writeBlock(b);
     return pos;
   }
   // Full block: split it, moving its upper half into a new block after it.
   int nbNum = allocateBlock();
-  Block& full = block(b);
-  Block& nb = block(nbNum);
-  int half = full.count / 2;
-  int moved = full.count - half;
+  int half = count(b) / 2;
+  int moved = count(b) - half;
   std::memcpy(recordIn(nbNum, 0), recordIn(b, half), static_cast<std::size_t>(moved) * static_cast<std::size_t>(h_.recordSize));
   std::memset(recordIn(b, half), 0, static_cast<std::size_t>(moved) * static_cast<std::size_t>(h_.recordSize));
-  full.moveIdsTo(half, nb);
-  nb.count = moved;
-  nb.inChain = true;
-  nb.prev = b;
-  nb.next = full.next;
-  full.next = nbNum;
+  chain_.splitInto(b, half, nbNum);
+  chainChanged();
   writeBlock(nbNum);
-  setCount(b, half);
   writeBlock(b);
-  linkAfter(b, nbNum);
-  if (int next = block(nbNum).next) {
-    block(next).prev = nbNum;
-    writeBlockHeader(next);
-  } else {
-    lastBlock_ = nbNum;
-  }
+  if (int next = chain_.next(nbNum)) writeBlockHeader(next);
   return place(pos, rec, id);
-}
-
-void ParadoxStore::linkAfter(int after, int b) {
-  chain_.insertAfter(after, b, block(b).count);
-  located_ = {};
 }
 
 int ParadoxStore::allocateBlock() {
@@ -221,8 +192,6 @@ int ParadoxStore::allocateBlock() {
     --fileBlocks_;
     throw EngineError(EngineErrorCode::General, name_, "Table is full");
   }
-  blocks_.resize(static_cast<std::size_t>(b) + 1);
-  block(b) = Block{};
   // The new block lives in the cache until it is written.
   cache_.forget(b);
   cache_.take(b, [this](int fresh, unsigned char* bytes) { writeBlockBytes(fresh, bytes); });
@@ -249,8 +218,7 @@ void ParadoxStore::writeBlock(int b) {
 
 // Writes the bytes of block b with its head as the store knows it.
 void ParadoxStore::writeBlockBytes(int b, unsigned char* data) {
-  const Block& blk = block(b);
-  encodeBlockHead(data, BlockHead{blk.next, blk.prev, blk.count}, h_.recordSize);
+  encodeBlockHead(data, BlockHead{chain_.next(b), chain_.prev(b), count(b)}, h_.recordSize);
   const auto size = static_cast<std::size_t>(h_.blockSize());
   if (h_.encryption) {
     // A protected table is enciphered block by block: the whole block is written.
@@ -266,9 +234,8 @@ void ParadoxStore::writeBlockBytes(int b, unsigned char* data) {
 // The head alone: the block's records need not be read for it.
 void ParadoxStore::writeBlockHeader(int b) {
   if (h_.encryption) return writeBlock(b);
-  const Block& blk = block(b);
   unsigned char head[kBlockHeaderSize];
-  encodeBlockHead(head, BlockHead{blk.next, blk.prev, blk.count}, h_.recordSize);
+  encodeBlockHead(head, BlockHead{chain_.next(b), chain_.prev(b), count(b)}, h_.recordSize);
   if (unsigned char* cached = cache_.find(b)) std::memcpy(cached, head, kBlockHeaderSize);
   writeAt(blockOffset(b), head, kBlockHeaderSize);
 }
@@ -305,64 +272,44 @@ void ParadoxStore::remove(std::size_t row) {
   Slot at = locate(row);
   int b = at.block;
   int s = at.slot;
-  Block& blk = block(b);
+  const int before = count(b);
   std::memmove(recordIn(b, s), recordIn(b, s + 1),
-               static_cast<std::size_t>(blk.count - s - 1) * static_cast<std::size_t>(h_.recordSize));
-  blk.eraseId(s);
-  setCount(b, blk.count - 1);
-  std::memset(recordIn(b, blk.count), 0, static_cast<std::size_t>(h_.recordSize));
+               static_cast<std::size_t>(before - s - 1) * static_cast<std::size_t>(h_.recordSize));
+  std::memset(recordIn(b, before - 1), 0, static_cast<std::size_t>(h_.recordSize));
   if (keyLength_ > 0) indexDirty_ = true;
-  if (blk.count > 0)
+  if (before > 1) {
+    chain_.eraseRow(b, s);
+    located_ = {};
     writeBlock(b);
-  else
+  } else {
     releaseBlock(b);
+  }
   writeCounters();
 }
 
 // Unlinks an empty block and keeps the file dense by moving the last block
 // of the file into its place.
 void ParadoxStore::releaseBlock(int b) {
-  Block& blk = block(b);
-  if (blk.prev) {
-    block(blk.prev).next = blk.next;
-    writeBlockHeader(blk.prev);
-  } else {
-    firstBlock_ = blk.next;
-  }
-  if (blk.next) {
-    block(blk.next).prev = blk.prev;
-    writeBlockHeader(blk.next);
-  } else {
-    lastBlock_ = blk.prev;
-  }
-  blk.inChain = false;
-  blk.count = 0;
+  const int prev = chain_.prev(b);
+  const int next = chain_.next(b);
   chain_.erase(b);
-  located_ = {};
+  chainChanged();
+  if (prev) writeBlockHeader(prev);
+  if (next) writeBlockHeader(next);
   writeCounters();  // the chain no longer reaches b
   int last = fileBlocks_;
   cache_.forget(b);
   if (last != b) {
-    if (!block(last).inChain) return;  // a free block of another writer stays where it is
+    if (!chain_.contains(last)) return;  // a free block of another writer stays where it is
     blockData(last);
     cache_.renumber(last, b);
-    block(b) = std::move(block(last));
-    Block& moved = block(b);
-    if (moved.prev)
-      block(moved.prev).next = b;
-    else
-      firstBlock_ = b;
-    if (moved.next)
-      block(moved.next).prev = b;
-    else
-      lastBlock_ = b;
-    writeBlock(b);
-    if (moved.prev) writeBlockHeader(moved.prev);
-    if (moved.next) writeBlockHeader(moved.next);
     chain_.renumber(last, b);
+    chainChanged();
+    writeBlock(b);
+    if (int p = chain_.prev(b)) writeBlockHeader(p);
+    if (int n = chain_.next(b)) writeBlockHeader(n);
   }
   --fileBlocks_;
-  blocks_.resize(static_cast<std::size_t>(fileBlocks_) + 1);
   writeCounters();
   if (::ftruncate(fd_, blockOffset(fileBlocks_ + 1)) != 0)
     throw EngineError(EngineErrorCode::Io, name_, std::strerror(errno));
@@ -374,8 +321,6 @@ void ParadoxStore::empty() {
   chain_.clear();
   forgetIds();
   located_ = {};
-  blocks_.clear();
-  blocks_.resize(1);
   cache_.reset(static_cast<std::size_t>(h_.blockSize()));
   fileBlocks_ = firstBlock_ = lastBlock_ = 0;
   writeCounters();

@@ -491,8 +491,17 @@ bool TFU_DTB_LES::KopirujLHC(TFU_DTB_LES& target, const UnitKey& newKey) {
   }
   std::vector<std::string> tables = copyOrder();
   tables.insert(tables.begin(), "LHC");
+  kopieCommits_.clear();
+  std::string table;
+  int n = 0;
+  auto commit = [&] {
+    to.commit();
+    kopieCommits_.push_back({table, n});
+  };
   try {
     for (const std::string& name : tables) {
+      table = name;
+      n = 0;
       ui().setStatus("Kopíruju tabulku " + name);
       const TableDef& t = idcTable(name);
       std::string cols;
@@ -507,12 +516,17 @@ bool TFU_DTB_LES::KopirujLHC(TFU_DTB_LES& target, const UnitKey& newKey) {
         db::SqlParameters p;
         for (auto& v : row) p.add(std::move(v));
         to.execute(insert, p);
+        if (++n % 100 == 0) {
+          commit();
+          ui().setStatus("V tabulce " + name + " proveden commit");
+        }
       }
+      if (n % 100 != 0) commit();
     }
-    to.commit();
   } catch (const std::exception& e) {
     to.rollback();
-    ui().error(std::string("LHC nebylo zkopírováno: ") + e.what());
+    ui().error(std::string("LHC nebylo zkopírováno celé: tabulka ") + table + ", řádek " + std::to_string(n + 1) +
+               ": " + e.what() + "\nŘádky zapsané před posledním commitem zůstávají.");
     return false;
   }
   ui().setStatus("Hotovo - zkopírováno LHC");

@@ -92,8 +92,12 @@ class TFU_DTB_LES {
   // "Zrus LHC": asks, then deletes the unit with all its rows in one transaction.
   bool ZrusLHC(bool ask = true);
   // "Kopíruj LHC": the current unit with all its rows into target under the
-  // key asked for (given here); false when the key exists or the copy failed.
+  // key asked for (given here), committed after every 100 rows of a table and
+  // at its end; false when the key exists or a row was refused (the rows
+  // committed before it stay, the message names table and row).
   bool KopirujLHC(TFU_DTB_LES& target, const UnitKey& newKey);
+  // The commits of the last copy: table and rows copied into it so far.
+  const std::vector<std::pair<std::string, int>>& kopieCommits() const { return kopieCommits_; }
 
   // The unit header as one row of LHC (committed).
   void UlozLHCDoIDC(forest::TLHC& header);
@@ -123,6 +127,7 @@ class TFU_DTB_LES {
   std::unique_ptr<db::SqlDatabase> db_;
   std::vector<UnitRow> units_;
   std::optional<UnitKey> current_;
+  std::vector<std::pair<std::string, int>> kopieCommits_;
   bool linked_ = false;
   std::unique_ptr<Reader> reader_;
   std::set<std::int64_t> reportedTerTyp_;
