@@ -18,6 +18,8 @@
 #include "formats/vorg98/phs_tables.h"
 #include "formats/vorg98/vorg98_io.h"
 #include "platform/file_system.h"
+#include "platform/home.h"
+#include "platform/ini_file.h"
 #include "platform/operation_aborted.h"
 #include "platform/ui_port.h"
 
@@ -185,6 +187,11 @@ bool ZVorg98DoVorg97(TLesniCelek& s) {
   options.refuseDirectory = sourceName;
   options.refuseText = kSameDirectory;
   auto destination = std::make_unique<v97::TOvr>(options);
+  // The Vorg 97 dialog stores its answer under the key the Vorg 98 source is
+  // read from; the source stays the stored one, so a later run does not open
+  // the Vorg 97 directory as Vorg 98 data.
+  platform::IniFile(platform::homeFile(v98::kVvgIni).string())
+      .writeString(v98::kIniSection, "DATA", "PATH=" + sourceName);
   if (!destination->VyprazdniZdroj(true)) return false;
   v97::UlozLHC(*s.LHC(), *destination);
 
