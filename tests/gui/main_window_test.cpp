@@ -80,6 +80,7 @@ class MainWindowTest : public QObject {
   void popupButtonOpensItsMenu();
   void dataDirectoryFormWidthsAndRows();
   void postedMessagesAreDeliveredWhenIdle();
+  void cancelledDialogEndsTheOperationOnly();
   void vorg98ToVorg97ThroughTheDialog();
   void closingWaitsForTheRunningOperation();
 
@@ -203,6 +204,30 @@ void MainWindowTest::postedMessagesAreDeliveredWhenIdle() {
   QTimer::singleShot(200, &loop, &QEventLoop::quit);
   loop.exec();
   QCOMPARE(lestra::framework::PostedMessageCount(), std::size_t{0});
+}
+
+void MainWindowTest::cancelledDialogEndsTheOperationOnly() {
+  TFLestra_hl window(false);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.statusLine()->setText("před");
+  QStringList messages;
+  Answerer answerer([&](QWidget* w) {
+    if (w->objectName() == "TS_VyhlSoub1") {
+      buttonWithText(w, "Opustit")->click();
+    } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      messages << box->text();
+      box->accept();
+    }
+  });
+  auto* button = window.findChild<QPushButton*>("vorg98-vorg97");
+  QTest::mouseClick(button, Qt::LeftButton);
+  QCOMPARE(messages, QStringList({lestra::formats::vorg97::kCancelText}));
+  // No final text; the window lives on and takes the next click.
+  QVERIFY(window.statusLine()->text() != "Operace provedena");
+  QVERIFY(window.isVisible());
+  QVERIFY(button->isEnabled());
+  QCOMPARE(rowCount(destination_ / "ODDELENI.DB"), std::size_t{0});
 }
 
 void MainWindowTest::vorg98ToVorg97ThroughTheDialog() {
