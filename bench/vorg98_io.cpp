@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/driver.h"
+#include "app/lesni_celek.h"
+#include "app/workbench.h"
 #include "bench_home.h"
 #include "forest/lhc.h"
 #include "forest/oddeleni.h"
@@ -158,6 +161,31 @@ void BM_Floor(benchmark::State& state) {
                                                                           benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Floor)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The conversion frame of the session (vorg98-vorg98): dialogs answered, the
+// same per-post rule; against BM_Floor of the same run.
+void BM_ConversionFrame(benchmark::State& state) {
+  Workspace w;
+  lestra::platform::ScriptedPort port;
+  lestra::platform::ScopedUi scoped(port);
+  lestra::app::Workbench workbench;
+  const int n = static_cast<int>(state.range(0));
+  const fs::path source = w.unit("src", n);
+  w.ini().writeString("DATABASE", "MANAGER", "ANO");
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dest = w.emptyDestination("frame" + std::to_string(run++));
+    port.queueDirectory(source.string());
+    port.queueDirectory(dest.string());
+    port.clearCalls();
+    state.ResumeTiming();
+    if (!lestra::app::RamecVorg98DoVorg98(workbench.session(), {})) state.SkipWithError("the frame stopped");
+  }
+  w.ini().writeString("DATABASE", "MANAGER", "NE");
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ConversionFrame)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Runs fn in a child process and answers the child's peak resident memory
 // (kB), so that neither the generator nor an earlier run counts.

@@ -9,6 +9,9 @@
 #include "app/workbench.h"
 #include "formats/idc/idc_module.h"
 #include "platform/ui_port.h"
+#include "platform/file_system.h"
+#include "platform/home.h"
+#include "forest/objemy_bez_kury.h"
 
 namespace lestra::app {
 
@@ -19,7 +22,6 @@ namespace {
 constexpr const char* kDone = "Operace provedena";
 
 // What rows wait for, named by the part of the program that brings them.
-constexpr const char* kIshulWriter = "zápis souborů IS HÚL";
 constexpr const char* kIshulReader = "čtení souborů IS HÚL";
 constexpr const char* kLhp160Imports = "převody vět LHP 160";
 constexpr const char* kCorrections = "opravy a úpravy podle podmínek";
@@ -63,6 +65,31 @@ std::optional<formats::idc::UnitKey> chooseIdcUnit(Workbench& w, formats::idc::T
   return key;
 }
 
+// An export: the column lists come from the ini file in the home; the session
+// is replaced afterwards, whatever happened, since its lists are built once.
+std::function<bool(Workbench&)> exportTo(const char* ini, bool (TLesniCelek::*procedure)(),
+                                         bool year2000 = false) {
+  return [ini, procedure, year2000](Workbench& w) {
+    TLesniCelek& s = w.session();
+    s.SetAdrStandardIniFile(platform::homeFile(ini).string());
+    if (year2000) {
+      forest::SetObjemyBezKury(true);
+      s.SetDruhDat(6);
+    }
+    bool done = false;
+    try {
+      done = (s.*procedure)();
+    } catch (...) {
+      forest::SetObjemyBezKury(false);
+      w.ResetSession();
+      throw;
+    }
+    forest::SetObjemyBezKury(false);
+    w.ResetSession();
+    return done;
+  };
+}
+
 Operation row(std::string name, std::string caption, std::string source, std::string destination,
               std::string doneText, std::function<bool(Workbench&)> run, std::string waitsFor = {}) {
   Operation o;
@@ -96,12 +123,13 @@ std::vector<Operation> build() {
   const char* kNotDone2000 = "Z vorgu 2000 do vorgu 2000 nebylo provedeno.";
   const char* kMoveButton = "Přesunutí starých skupin do nového rozdělení ";
   std::vector<Operation> rows;
-  rows.push_back(waiting("vorg97-ishul97", "Z vorgu 97 do IS HÚL 97", "Vorg 97", "IS HÚL 97",
-                         "Standard exportován", kIshulWriter));
-  rows.push_back(waiting("vorg98-ishul98", "Z vorgu 98 do IS HÚL 98 dle LČR i státní správy", "Vorg 98",
-                         "IS HÚL 98", "Standard 98 exportován", kIshulWriter));
-  rows.push_back(waiting("vorg98-ishul2000", "Z vorgu 99 do IS HÚL 2000 dle LČR i státní správy", "Vorg 98",
-                         "IS HÚL 2000", "Standard 2000 exportován", kIshulWriter));
+  rows.push_back(row("vorg97-ishul97", "Z vorgu 97 do IS HÚL 97", "Vorg 97", "IS HÚL 97", "Standard exportován",
+                     exportTo("vorg.ini", &TLesniCelek::ExportDoStandardu97)));
+  rows.push_back(row("vorg98-ishul98", "Z vorgu 98 do IS HÚL 98 dle LČR i státní správy", "Vorg 98", "IS HÚL 98",
+                     "Standard 98 exportován", exportTo("vorg.ini", &TLesniCelek::ExportDoStandardu98)));
+  rows.push_back(row("vorg98-ishul2000", "Z vorgu 99 do IS HÚL 2000 dle LČR i státní správy", "Vorg 98",
+                     "IS HÚL 2000", "Standard 2000 exportován",
+                     exportTo("vorg.ini", &TLesniCelek::ExportDoStandardu2000, true)));
   rows.push_back(waiting("ishul97-vorg97", "Z IS HÚL 97 do vorgu97", "IS HÚL 97", "Vorg 97", kDone, kIshulReader));
   rows.push_back(waiting("ishul98-vorg98", "Z IS HÚL 98 do VORGU 98", "IS HÚL 98", "Vorg 98", kDone, kIshulReader));
   rows.push_back(row("vorg97-vorg98", "Z VORGU 97 do VORGU 98", "Vorg 97", "Vorg 98", kDone,
@@ -123,8 +151,8 @@ std::vector<Operation> build() {
   rows.push_back(waiting("lhp160-vorg98", "Z věty LHP 160 do VORGU 98", "LHP 160", "Vorg 98",
                          "Operace z věty LHP 160 do vorgu 98 provedena", kLhp160Imports));
   rows.push_back(waiting("ishul98-idc", "Z IS HÚL 98 do IDC", "IS HÚL 98", "IDC", kDone, kIshulReader));
-  rows.push_back(waiting("vorg97-ishul98", "Z vorgu 97 do ishul 98", "Vorg 97", "IS HÚL 98",
-                         "Vorgu 97 exportován standard 99 ", kIshulWriter));
+  rows.push_back(row("vorg97-ishul98", "Z vorgu 97 do ishul 98", "Vorg 97", "IS HÚL 98",
+                     "Vorgu 97 exportován standard 99 ", exportTo("vorg.ini", &TLesniCelek::ExportDoStandardu97Na99)));
   rows.push_back(waiting("vorg98-p0110", "Z vorg2000 do vorg2000 - načtení ploch", "Vorg 98 + P0110", "Vorg 98",
                          "Z vorgu98 do vorgu98 nacteni P0110 ukončeno.", kTransformations));
   rows.push_back(waiting("vorg98-p0135", "Z vorg2000 do vorg2000 - načtení těžeb", "Vorg 98 + P0135", "Vorg 98",
@@ -198,8 +226,19 @@ std::vector<Operation> build() {
   rows.push_back(hidden(waiting("check-ishul", "Kontroluj IS HÚL", "IS HÚL + IDC", "výsledkové tabulky", kDone, kChecks)));
   rows.push_back(hidden(waiting("check-lhp160", "Kontroluj LHP 160", "LHP 160 + IDC", "výsledkové tabulky",
                                 "Kontrola provedena", kChecks)));
-  rows.push_back(hidden(waiting("vorg98-ishul98-lcr", "Z vorgu do RIS HÚL 98 LČR", "Vorg 98", "IS HÚL 98 LČR",
-                                "Standard 98 pro LČR exportován", kIshulWriter)));
+  rows.push_back(hidden(row("vorg98-ishul98-lcr", "Z vorgu do RIS HÚL 98 LČR", "Vorg 98", "IS HÚL 98 LČR",
+                            "Standard 98 pro LČR exportován", [](Workbench& w) {
+                              const std::string ini = platform::homeFile("LCR.INI").string();
+                              if (!platform::fileExists(ini)) {
+                                const std::string text =
+                                    "Standard 98 pro LČR nelze exportovat. Chybí soubor \"" + ini + "\"";
+                                ui().message(text);
+                                StavovyRadek(w.session(), text);
+                                w.ResetSession();
+                                return false;
+                              }
+                              return exportTo("LCR.INI", &TLesniCelek::ExportDoStandardu98)(w);
+                            })));
   rows.push_back(hidden(waiting("model-thinnings", "Doplň modelové probírky", "Vorg 98", "Vorg 98",
                                 "Z vorgu do vorgu Doplň probírky ukončeno.", kTransformations)));
   rows.push_back(hidden(waiting("mzd", "Doplň % MZD ", "Vorg 98", "Vorg 98", "Doplnění MZD ukončeno.", kTransformations)));

@@ -29,18 +29,7 @@ namespace v98 = formats::vorg98;
 namespace db = formats::db;
 using platform::ui;
 
-bool StejnyAdresar(const std::string& a, const std::string& b) {
-  auto resolved = [](const std::string& p) {
-    std::error_code ec;
-    fs::path path = fs::weakly_canonical(platform::absolutePath(platform::normalizePath(p)), ec);
-    if (ec) path = platform::absolutePath(p).lexically_normal();
-    std::string text = path.string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return text;
-  };
-  return resolved(a) == resolved(b);
-}
+bool StejnyAdresar(const std::string& a, const std::string& b) { return platform::sameDirectory(a, b); }
 
 void VlozDoLHC(forest::TLHC& header, forest::TOddeleni* compartment) {
   forest::TOddeleniMN* set = header.OddeleniMN();
@@ -80,6 +69,15 @@ class Vorg98Pair {
   std::unique_ptr<v98::TOvr98>* held_ = nullptr;
 };
 
+// A destination never opens on the source's directory: refused before any
+// table of it is opened, upgraded or emptied.
+v98::Ovr98Options destinationOptions(const std::string& sourceDirectory) {
+  v98::Ovr98Options o{v98::Role::Destination, true};
+  o.refuseDirectory = sourceDirectory;
+  o.refuseText = kSameDirectory;
+  return o;
+}
+
 bool noCompartments(db::Table& odd, const std::string& directory) {
   odd.first();
   if (!odd.eof()) return false;
@@ -102,13 +100,9 @@ bool RamecVorg98DoVorg98(TLesniCelek& s, const RamecVorg98Options& o) {
   if (noCompartments(source->table(v98::DataTable::ODDELENI), sourceName)) return false;
   pair.takeBack();
 
-  pair.destination = std::make_unique<v98::TOvr98>(v98::Ovr98Options{v98::Role::Destination, true});
+  pair.destination = std::make_unique<v98::TOvr98>(destinationOptions(sourceName));
   pair.hand(pair.destination);
   v98::TOvr98* destination = s.Ovr98();
-  if (StejnyAdresar(s.GetZdrojNazev(), sourceName)) {
-    ui().error(kSameDirectory);
-    return false;
-  }
   if (!destination->VyprazdniZdroj(true)) return false;
   v98::UlozLHC(*s.LHC(), *destination);
 
@@ -151,12 +145,8 @@ bool ZVorg97DoVorg98(TLesniCelek& s) {
   const std::string sourceName = s.GetZdrojNazev();
   if (noCompartments(source->table(v98::DataTable::ODDELENI), sourceName)) return false;
 
-  pair.destination = std::make_unique<v98::TOvr98>(v98::Ovr98Options{v98::Role::Destination, true});
+  pair.destination = std::make_unique<v98::TOvr98>(destinationOptions(sourceName));
   v98::TOvr98* destination = pair.destination.get();
-  if (StejnyAdresar(destination->dataDirectory(), sourceName)) {
-    ui().error(kSameDirectory);
-    return false;
-  }
   if (!destination->VyprazdniZdroj(true)) return false;
   v98::UlozLHC(*s.LHC(), *destination);
 
@@ -191,11 +181,10 @@ bool ZVorg98DoVorg97(TLesniCelek& s) {
   const std::string sourceName = s.GetZdrojNazev();
   if (noCompartments(source->table(v98::DataTable::ODDELENI), sourceName)) return false;
 
-  auto destination = std::make_unique<v97::TOvr>(v97::OvrOptions{v98::Role::Destination, true});
-  if (StejnyAdresar(destination->dataDirectory(), sourceName)) {
-    ui().error(kSameDirectory);
-    return false;
-  }
+  v97::OvrOptions options{v98::Role::Destination, true};
+  options.refuseDirectory = sourceName;
+  options.refuseText = kSameDirectory;
+  auto destination = std::make_unique<v97::TOvr>(options);
   if (!destination->VyprazdniZdroj(true)) return false;
   v97::UlozLHC(*s.LHC(), *destination);
 

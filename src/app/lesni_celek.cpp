@@ -485,13 +485,13 @@ std::int32_t TLesniCelek::PocetRadkuMAJ() {
   if (grouping == nullptr) grouping = GetKatDleMaj();
   std::int32_t n = 0;
   for (fw::TElement* maj : grouping->Elements()) {
-    auto* level1 = maj ? maj->As<fw::TOwnerEntity>() : nullptr;
+    auto* level1 = maj ? maj->As<fw::TEntity>() : nullptr;
     if (level1 == nullptr) continue;
     for (fw::TElement* druh : level1->Elements()) {
-      auto* level2 = druh ? druh->As<fw::TOwnerEntity>() : nullptr;
+      auto* level2 = druh ? druh->As<fw::TEntity>() : nullptr;
       if (level2 == nullptr || level2->Name() == "___") continue;
       for (fw::TElement* ku : level2->Elements())
-        if (ku != nullptr && ku->Is<fw::TOwnerEntity>() && ku->Name() != "___") ++n;
+        if (ku != nullptr && ku->Is<fw::TEntity>() && ku->Name() != "___") ++n;
     }
   }
   return n;

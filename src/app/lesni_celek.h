@@ -121,6 +121,13 @@ class TLesniCelek : public forest::TObecnyLesniPrvek {
   void InicializujZVorg97();
   void InicializujZVorg98();
 
+  // The IS HÚL exports: the source taken, AdresarIshulu made, the files
+  // written. False when the export did not finish (the user was told why).
+  bool ExportDoStandardu97();
+  bool ExportDoStandardu97Na99();
+  bool ExportDoStandardu98();
+  bool ExportDoStandardu2000();
+
   // Row counts over the whole open source, for the exchange files.
   std::int32_t PocetRadkuPP();
   std::int32_t PocetRadkuBZL();
@@ -149,6 +156,7 @@ class TLesniCelek : public forest::TObecnyLesniPrvek {
   void forEachCompartment(Visit visit);
   struct Counts;
   const Counts& counts();
+  bool exportStandard(int generation, bool fromVorg97);
 
   std::string jakBylNacten_, adresarObecnychDatLHP_, adresarStandardu_, adrStandardIniFile_,
       adresarMapy_;

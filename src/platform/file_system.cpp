@@ -157,6 +157,19 @@ bool directoryExists(const fs::path& path) {
   return resolved && fs::is_directory(*resolved, ec);
 }
 
+bool sameDirectory(const fs::path& a, const fs::path& b) {
+  auto resolved = [](const fs::path& p) {
+    std::error_code ec;
+    fs::path path = fs::weakly_canonical(absolutePath(normalizePath(p.string())), ec);
+    if (ec) path = absolutePath(p).lexically_normal();
+    std::string text = path.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+  };
+  return resolved(a) == resolved(b);
+}
+
 bool createDirectories(const fs::path& path) {
   if (path.empty()) return false;
   const fs::path target = resolveOrSame(path);

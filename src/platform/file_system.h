@@ -28,6 +28,10 @@ std::optional<fs::path> findInDirectory(const fs::path& dir, const std::string& 
 bool fileExists(const fs::path& path);       // a regular file (any case)
 bool directoryExists(const fs::path& path);  // a directory (any case)
 
+// Whether two paths name one directory: "..", a trailing "/", links and
+// letter case do not make another one.
+bool sameDirectory(const fs::path& a, const fs::path& b);
+
 // Creates a directory with its parents; false on failure.
 bool createDirectories(const fs::path& path);
 

@@ -37,6 +37,7 @@ VvgSettings readVvgIni();
 struct OvrOptions {
   Role role = Role::Destination;
   bool allowDialog = true;  // false: the stored directory is used as it is
+  std::string refuseDirectory = {}, refuseText = {};  // as for the Vorg 98 module
 };
 
 class TOvr : public vorg98::TOvr98 {

@@ -346,6 +346,11 @@ std::string TOvr98::chooseDataPath(bool allowDialog) {
 
 void TOvr98::openSequence(const Ovr98Options& options) {
   std::string line = chooseDataPath(options.allowDialog);
+  if (!options.refuseDirectory.empty() &&
+      platform::sameDirectory(directoryOfLine(line), options.refuseDirectory)) {
+    ui().error(options.refuseText);
+    throw platform::OperationAborted(options.refuseText);
+  }
   db::addTablePassword("jw");
 
   auto connect = [](const std::string& name, const std::string& path) {

@@ -95,6 +95,10 @@ struct LayoutProfile {
 struct Ovr98Options {
   Role role = Role::Destination;
   bool allowDialog = true;  // false: the stored directory is used as it is
+  // A directory the module must not open (the source of a conversion): the
+  // text is shown and the opening ends before any table is touched.
+  std::string refuseDirectory = {};
+  std::string refuseText = {};
 };
 
 class TOvr98 {
