@@ -8,6 +8,7 @@ packages=(
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   pxlib-dev libshp-dev libsqlite3-dev libpq-dev
   postgresql
+  qt6-base-dev xvfb xauth fonts-dejavu-core
 )
 
 missing=()

@@ -1,7 +1,9 @@
 # Services that the tests need, for scripts/test.sh to source: a throwaway
-# PostgreSQL 15 server on 127.0.0.1 with its data in a temporary folder.
-#   services_up    start it, create the database lestra_test, export LESTRA_TEST_PG
-#   services_down  stop it and remove the folder
+# PostgreSQL 15 server on 127.0.0.1 with its data in a temporary folder, and an
+# Xvfb display server of its own for the desktop window's test.
+#   services_up    start both, create the database lestra_test, export
+#                  LESTRA_TEST_PG and LESTRA_TEST_DISPLAY
+#   services_down  stop them and remove the folders
 # By hand: source scripts/services.sh; services_up; ctest ...; services_down
 
 # PostgreSQL 15 of Debian 12; another installed version will do as well.
@@ -31,6 +33,58 @@ _lestra_port_in_use() {
 }
 
 services_up() {
+  _lestra_pg_up || return 1
+  _lestra_xvfb_up
+}
+
+services_down() {
+  _lestra_xvfb_down
+  _lestra_pg_down
+}
+
+# Xvfb picks a free display itself (-displayfd) and reports it once it accepts
+# connections. Without Xvfb the desktop window's test fails and says why.
+_lestra_xvfb_up() {
+  if [ -n "${LESTRA_XVFB_PID:-}" ]; then
+    echo "services: Xvfb already running (${LESTRA_TEST_DISPLAY})" >&2
+    return 0
+  fi
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "services: Xvfb not found; install the package xvfb (scripts/install-deps.sh)" >&2
+    return 0
+  fi
+  LESTRA_XVFB_DIR=$(mktemp -d "${TMPDIR:-/tmp}/lestra-xvfb.XXXXXX")
+  export LESTRA_XVFB_DIR
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+      3>"$LESTRA_XVFB_DIR/display" >"$LESTRA_XVFB_DIR/xvfb.log" 2>&1 &
+  LESTRA_XVFB_PID=$!
+  export LESTRA_XVFB_PID
+  local _i
+  for _i in $(seq 1 100); do
+    [ -s "$LESTRA_XVFB_DIR/display" ] && break
+    kill -0 "$LESTRA_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$LESTRA_XVFB_DIR/display" ]; then
+    echo "services: Xvfb did not start:" >&2
+    cat "$LESTRA_XVFB_DIR/xvfb.log" >&2 || true
+    _lestra_xvfb_down
+    return 0
+  fi
+  export LESTRA_TEST_DISPLAY=":$(head -n 1 "$LESTRA_XVFB_DIR/display")"
+  echo "services: Xvfb on display $LESTRA_TEST_DISPLAY (LESTRA_TEST_DISPLAY)" >&2
+}
+
+_lestra_xvfb_down() {
+  if [ -n "${LESTRA_XVFB_PID:-}" ]; then
+    kill "$LESTRA_XVFB_PID" 2>/dev/null || true
+    wait "$LESTRA_XVFB_PID" 2>/dev/null || true
+  fi
+  [ -n "${LESTRA_XVFB_DIR:-}" ] && rm -rf "$LESTRA_XVFB_DIR"
+  unset LESTRA_XVFB_PID LESTRA_XVFB_DIR LESTRA_TEST_DISPLAY
+}
+
+_lestra_pg_up() {
   if [ -n "${LESTRA_PG_DIR:-}" ]; then
     echo "services: PostgreSQL already running (${LESTRA_TEST_PG})" >&2
     return 0
@@ -48,7 +102,7 @@ services_up() {
       -E UTF8 --no-locale >"$LESTRA_PG_DIR/initdb.log" 2>&1; then
     echo "services: initdb failed:" >&2
     cat "$LESTRA_PG_DIR/initdb.log" >&2
-    services_down
+    _lestra_pg_down
     return 1
   fi
   local port started=""
@@ -65,19 +119,19 @@ services_up() {
   if [ -z "$started" ]; then
     echo "services: the PostgreSQL server did not start:" >&2
     tail -n 20 "$LESTRA_PG_DIR/server.log" >&2 || true
-    services_down
+    _lestra_pg_down
     return 1
   fi
   if ! _lestra_pg_as_owner "$LESTRA_PG_BIN/createdb" -h 127.0.0.1 -p "$port" -U lestra -E UTF8 lestra_test; then
     echo "services: createdb failed" >&2
-    services_down
+    _lestra_pg_down
     return 1
   fi
   export LESTRA_TEST_PG="host=127.0.0.1 port=$port user=lestra dbname=lestra_test"
   echo "services: PostgreSQL on 127.0.0.1:$port (LESTRA_TEST_PG=\"$LESTRA_TEST_PG\")" >&2
 }
 
-services_down() {
+_lestra_pg_down() {
   if [ -n "${LESTRA_PG_DIR:-}" ]; then
     if [ -f "$LESTRA_PG_DIR/data/postmaster.pid" ]; then
       _lestra_pg_as_owner "$LESTRA_PG_BIN/pg_ctl" -D "$LESTRA_PG_DIR/data" -m fast -w stop >/dev/null 2>&1 || true
