@@ -8,6 +8,7 @@
 #include "app/catalogue.h"
 #include "app/workbench.h"
 #include "cli/command_registry.h"
+#include "cli/json_text.h"
 #include "framework/message.h"
 #include "platform/console_port.h"
 #include "platform/file_system.h"
@@ -19,25 +20,9 @@ namespace lestra::cli {
 namespace {
 
 std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char ch : text) {
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (ch < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-          out += buf;
-        } else {
-          out += static_cast<char>(ch);
-        }
-    }
-  }
-  return out + "\"";
+  std::string out;
+  AppendJsonString(out, text);
+  return out;
 }
 
 int listOperations(bool all, bool json) {
