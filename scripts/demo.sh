@@ -15,14 +15,16 @@ lestra --version
 cp -r data/sample "$work/sample"
 lestra convert vorg98-vorg98 --source "$work/sample/zdroj" --dest "$work/copy/zdroj"
 lestra table dump "$work/copy/zdroj/ODDELENI.DB"
-lestra table dump "$work/copy/zdroj/DREVINA.DB" | head -n 12
+lestra table dump "$work/copy/zdroj/DREVINA.DB" > "$work/drevina.csv"
+head -n 12 "$work/drevina.csv"
 # The same unit as IS HÚL 98 files, with the sample's column lists.
 # UnivExp.ini in the home holds the master list for every source.
 cp data/sample/vorg.ini "$home/vorg.ini"
 cp data/sample/vorg.ini "$home/UnivExp.ini"
 lestra convert vorg98-ishul98 --source "$work/sample/zdroj"
 ls "$work/sample/zdroj/ISHUL"
-head -c 400 "$work/sample/zdroj/ISHUL/PP.FST" | iconv -f CP852 -t UTF-8; echo
+head -n 40 "$work/sample/zdroj/ISHUL/PP.FST" > "$work/pp-head.fst"
+iconv -f CP852 -t UTF-8 "$work/pp-head.fst"
 # A small element tree built, saved and read back by the script interpreter.
 mkdir "$work/demo"
 (cd "$work/demo" && "$top/build/release/lestra" --home "$home" watch --file "$top/data/demo/demo.lsc")
