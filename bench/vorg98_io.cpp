@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue.h"
 #include "app/driver.h"
+#include "app/ishul_import.h"
 #include "app/lesni_celek.h"
 #include "app/workbench.h"
 #include "bench_home.h"
@@ -27,6 +30,7 @@
 #include "formats/vorg98/ovr98.h"
 #include "formats/vorg98/vorg98_io.h"
 #include "platform/console_port.h"
+#include "platform/file_system.h"
 #include "platform/home.h"
 #include "platform/ini_file.h"
 #include "platform/scripted_port.h"
@@ -186,6 +190,85 @@ void BM_ConversionFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ConversionFrame)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The IS HÚL import of a unit's exchange files (written by the export with
+// every column of the PP, BZL, JP and LHC row parts) into a new Vorg 98
+// directory, against its floor in the same run: the same files read in
+// blocks plus the unit's rows appended by the table layer (BM_Floor's copy,
+// which appends every column of the source, so the floor is if anything high).
+struct IshulFiles {
+  fs::path source, ishul;
+};
+IshulFiles exportedUnit(Workspace& w, lestra::platform::ScriptedPort& port, lestra::app::Workbench& workbench, int n) {
+  IshulFiles f;
+  f.source = w.unit("isrc", n);
+  std::string master = "[PolozkyStandardu_ExportDoStandardu]\r\n", list;
+  for (const char* c : {"LHC_KOD", "LHC_NAZ", "ODD", "DIL", "POR", "SDR_POR", "MAJ_KOD", "MAJ_DRUH", "KATEGORIE",
+                        "PSK", "PSK_P", "KU_KOD", "SLT", "ETAZ", "ETAZ_PP", "HS", "VEK", "ZAKM", "DR_ZKR", "ZAST",
+                        "VYSKA", "TLOUSTKA", "BON_R", "BZL", "BZL_P", "JP", "JP_P", "DRUH_POZ"}) {
+    master += std::string(c) + "=ANO\r\n";
+    list += std::string(c) + "=ANO\r\n";
+  }
+  std::string ini = master;
+  for (const char* file : {"PP", "BZL", "JP", "LHC"}) ini += "[PolozkyStandardu" + std::string(file) + "_FST]\r\n" + list;
+  lestra::platform::writeFile(lestra::platform::homeFile("vorg.ini"), ini);
+  lestra::platform::writeFile(lestra::platform::homeFile("UnivExp.ini"), master);
+  w.ini().writeString("DATABASE", "MANAGER", "ANO");
+  port.queueDirectory(f.source.string());
+  workbench.run(*lestra::app::findOperation("vorg98-ishul98"));
+  f.ishul = f.source / "ISHUL";
+  return f;
+}
+
+void BM_IshulImport(benchmark::State& state) {
+  Workspace w;
+  lestra::platform::ScriptedPort port;
+  lestra::platform::ScopedUi scoped(port);
+  lestra::app::Workbench workbench;
+  const int n = static_cast<int>(state.range(0));
+  const IshulFiles f = exportedUnit(w, port, workbench, n);
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dest = w.emptyDestination("imp" + std::to_string(run++));
+    port.queueDirectory(dest.string());
+    port.clearCalls();
+    workbench.ResetSession();
+    state.ResumeTiming();
+    if (!lestra::app::ZeStandardu98(workbench.session(), f.ishul.string())) state.SkipWithError("the import stopped");
+  }
+  w.ini().writeString("DATABASE", "MANAGER", "NE");
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_IshulImport)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IshulImportFloor(benchmark::State& state) {
+  Workspace w;
+  lestra::platform::ScriptedPort port;
+  lestra::platform::ScopedUi scoped(port);
+  lestra::app::Workbench workbench;
+  const int n = static_cast<int>(state.range(0));
+  const IshulFiles f = exportedUnit(w, port, workbench, n);
+  w.ini().writeString("DATABASE", "MANAGER", "NE");
+  int run = 0;
+  std::vector<char> block(40000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dest = w.emptyDestination("impfloor" + std::to_string(run++));
+    state.ResumeTiming();
+    std::size_t bytes = 0;
+    for (const char* file : {"PP.FST", "BZL.FST", "JP.FST", "LHC.FST"}) {
+      std::FILE* in = std::fopen((f.ishul / file).c_str(), "rb");
+      if (in == nullptr) continue;
+      while (std::size_t got = std::fread(block.data(), 1, block.size(), in)) bytes += got;
+      std::fclose(in);
+    }
+    benchmark::DoNotOptimize(bytes);
+    copyFloor(w, f.source, dest);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_IshulImportFloor)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Runs fn in a child process and answers the child's peak resident memory
 // (kB), so that neither the generator nor an earlier run counts.
