@@ -31,8 +31,6 @@ namespace v98 = formats::vorg98;
 namespace db = formats::db;
 using platform::ui;
 
-bool StejnyAdresar(const std::string& a, const std::string& b) { return platform::sameDirectory(a, b); }
-
 void VlozDoLHC(forest::TLHC& header, forest::TOddeleni* compartment) {
   forest::TOddeleniMN* set = header.OddeleniMN();
   set->SetNextElement(compartment);

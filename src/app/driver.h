@@ -18,10 +18,6 @@ class TLesniCelek;
 inline constexpr const char* kSameDirectory =
     "Zdrojový adresář musí být různý od adresáře do kterého se bude ukládat.";
 
-// Whether two paths name one directory: "..", a trailing "/", links and
-// letter case do not make another directory.
-bool StejnyAdresar(const std::string& a, const std::string& b);
-
 // Places a compartment into the header's compartment set (which frees the
 // previous one).
 void VlozDoLHC(forest::TLHC& header, forest::TOddeleni* compartment);
