@@ -18,18 +18,6 @@ namespace v98 = formats::vorg98;
 namespace st = formats::standard;
 using platform::ui;
 
-namespace {
-
-bool lcrIni(const std::string& path) {
-  std::string name = platform::normalizePath(path);
-  auto slash = name.find_last_of('/');
-  if (slash != std::string::npos) name.erase(0, slash + 1);
-  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return name == "LCR.INI";
-}
-
-}  // namespace
-
 // generation: 0 the first, 1999, 2000.
 bool TLesniCelek::exportStandard(int generation, bool fromVorg97) {
   if (fromVorg97) {
@@ -50,7 +38,7 @@ bool TLesniCelek::exportStandard(int generation, bool fromVorg97) {
                : generation == 1999 ? st::GeneraceExportu::Rok1999
                                     : st::GeneraceExportu::Rok2000;
   e.ost = !(fromVorg97 && generation == 1999) && generation != 0;
-  e.maj = !lcrIni(GetAdrStandardIniFile());
+  e.maj = !JmenujeLcrIni(GetAdrStandardIniFile());
   e.seznamExport = GetSeznamExportStandard();
   if (e.seznamExport == nullptr) return false;
   e.seznamLHC = GetSeznamStandardLHC_FST();

@@ -51,15 +51,6 @@ std::string pathOf(const std::string& line) {
   return eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
 
-// The ini file names "LCR.INI" (any case); the stored path keeps its case,
-// since on this system another case names another file.
-bool namesLcrIni(const std::string& path) {
-  std::string name = platform::normalizePath(path);
-  auto slash = name.find_last_of('/');
-  if (slash != std::string::npos) name.erase(0, slash + 1);
-  return upper(name) == "LCR.INI";
-}
-
 // The child of this name and class, made (empty, owned) when there is none.
 template <class C>
 C* childNamed(fw::TOwnerEntity& owner, std::string_view name) {
@@ -118,7 +109,7 @@ forest::TCiselNemor* TLesniCelek::GetCiselNemor() {
 fw::TOwnerEntity* TLesniCelek::ciselNemorOwnEnt() { return GetCiselNemor(); }
 
 std::string TLesniCelek::GetAdresarIshulu() const {
-  return adresarStandardu_ + (namesLcrIni(adrStandardIniFile_) ? "/ISHULLCR" : "/ISHUL");
+  return adresarStandardu_ + (JmenujeLcrIni(adrStandardIniFile_) ? "/ISHULLCR" : "/ISHUL");
 }
 
 std::string TLesniCelek::GetAdresarTabulky_TBSepMaj() {
@@ -195,7 +186,7 @@ TLesniStringListElement* TLesniCelek::GetSeznamExportStandard() {
   std::string file;
   if (auto univ = platform::findInDirectory(platform::homeDirectory(), "UnivExp.ini")) {
     file = univ->string();
-  } else if (namesLcrIni(adrStandardIniFile_)) {
+  } else if (JmenujeLcrIni(adrStandardIniFile_)) {
     file = adrStandardIniFile_;
   } else {
     file = GetPHSNazev() + "/PHS.INI";
@@ -475,6 +466,13 @@ std::int32_t TLesniCelek::PocetRadkuMAJ() {
   fw::TOwnerEntity* grouping = KatDleMaj();
   if (grouping == nullptr) grouping = GetKatDleMaj();
   return formats::standard::PocetRadkuMAJ(*grouping);
+}
+
+bool JmenujeLcrIni(const std::string& path) {
+  std::string name = platform::normalizePath(path);
+  auto slash = name.find_last_of('/');
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  return upper(name) == "LCR.INI";
 }
 
 void StavovyRadek(TLesniCelek& session, const std::string& text) {

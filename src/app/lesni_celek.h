@@ -170,6 +170,10 @@ class TLesniCelek : public forest::TObecnyLesniPrvek {
   framework::ElementRef katDleMaj_;
 };
 
+// Whether the ini file's name is "LCR.INI" (any case); the stored path keeps
+// its case, since on this system another case names another file.
+bool JmenujeLcrIni(const std::string& path);
+
 // The status-line operation: the text reaches the status line when the
 // session has one; pending events run in any case.
 void StavovyRadek(TLesniCelek& session, const std::string& text);

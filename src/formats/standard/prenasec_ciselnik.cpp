@@ -40,9 +40,7 @@ TPrenasecZeStandarduCiselnik::TPrenasecZeStandarduCiselnik(const std::string& pa
 TPrenasecZeStandarduCiselnik::~TPrenasecZeStandarduCiselnik() = default;
 
 std::string TPrenasecZeStandarduCiselnik::Misto(std::int32_t radek, std::string_view sloupec) const {
-  std::string text = "soubor \"" + znaky_.Cesta() + "\", řádek " + std::to_string(radek);
-  if (!sloupec.empty()) text.append(", sloupec ").append(sloupec);
-  return text;
+  return znaky_.Misto(radek, sloupec);
 }
 
 // A text-file line: LF ends it, CR is dropped.

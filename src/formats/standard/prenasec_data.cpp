@@ -67,9 +67,7 @@ TPrenasecZeStandarduData::TPrenasecZeStandarduData(const std::string& path)
 TPrenasecZeStandarduData::~TPrenasecZeStandarduData() = default;
 
 std::string TPrenasecZeStandarduData::Misto(std::int32_t radek, std::string_view sloupec) const {
-  std::string text = "soubor \"" + znaky_.Cesta() + "\", řádek " + std::to_string(radek);
-  if (!sloupec.empty()) text.append(", sloupec ").append(sloupec);
-  return text;
+  return znaky_.Misto(radek, sloupec);
 }
 
 void TPrenasecZeStandarduData::Otevri(const std::string& path) {

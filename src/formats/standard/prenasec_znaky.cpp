@@ -69,4 +69,10 @@ bool CiziZnakCp852(unsigned char c) {
   return table[c];
 }
 
+std::string PrenasecZnaky::Misto(std::int32_t radek, std::string_view sloupec) const {
+  std::string text = "soubor \"" + cesta_ + "\", řádek " + std::to_string(radek);
+  if (!sloupec.empty()) text.append(", sloupec ").append(sloupec);
+  return text;
+}
+
 }  // namespace lestra::formats::standard

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lestra::formats::standard {
@@ -26,6 +27,8 @@ class PrenasecZnaky {
   bool Otevreno() const { return file_ != nullptr; }
   // The path opened (as resolved), or the one asked for.
   const std::string& Cesta() const { return cesta_; }
+  // "soubor \"…\", řádek n[, sloupec C]": the place a message names.
+  std::string Misto(std::int32_t radek, std::string_view sloupec = {}) const;
 
   // The next byte (0..255), or -1 past the end of the file; the position still
   // advances past the end.
