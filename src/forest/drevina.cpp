@@ -339,12 +339,7 @@ bool TDrevina::GetMamodrouBarvuVProbirkach() {
   return NektereJeModra(this, {"N_ProcentoTV", "N_ObjemHaTV", "DR_TV"});
 }
 
-void TDrevina::VytvorVlastnosti() {
-  VytvorVlastnostiPro({"DR_ZKR", "ZAST", "TLOUSTKA", "VYSKA", "BON_A", "ZAS_TAB_HA", "DR_ZAS_HA",
-                       "DR_ZAS_CEL", "POCET_KMENU", "VYCETNI_ZAKLADNA", "GEN_KLAS", "DR_PUVOD",
-                       "IMISE", "PROC_SOUS", "DR_KVAL", "VYB_STR", "N_ProcentoTV", "N_ObjemHaTV",
-                       "DR_TV", "DR_TO", "Poskozeni_Ciselne_Prelamane"});
-}
+void TDrevina::VytvorVlastnosti() { VytvorVlastnostiPro(kSledovane); }
 
 LESTRA_PROPERTIES(TDrevina) {
   using T = TDrevina;

@@ -238,6 +238,18 @@ class TDrevina : public TLesniPrvek {
   bool GetMamodrouBarvuVProbirkach();
 
   void VytvorVlastnosti() override;
+  // The tracked properties, in the order of the status set.
+  static constexpr std::string_view kSledovane[] = {
+      "DR_ZKR",      "ZAST",         "TLOUSTKA",    "VYSKA",     "BON_A",          "ZAS_TAB_HA",
+      "DR_ZAS_HA",   "DR_ZAS_CEL",   "POCET_KMENU", "VYCETNI_ZAKLADNA", "GEN_KLAS", "DR_PUVOD",
+      "IMISE",       "PROC_SOUS",    "DR_KVAL",     "VYB_STR",   "N_ProcentoTV",   "N_ObjemHaTV",
+      "DR_TV",       "DR_TO",        "Poskozeni_Ciselne_Prelamane"};
+  // The place of a tracked property in kSledovane (the count when untracked).
+  static constexpr std::size_t MistoStatusu(std::string_view property) {
+    std::size_t i = 0;
+    while (i < std::size(kSledovane) && kSledovane[i] != property) ++i;
+    return i;
+  }
 
  private:
   std::string drZkr_;

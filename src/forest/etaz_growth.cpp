@@ -57,53 +57,29 @@ struct BarvyRadku {
   std::int32_t to = kBarva3DLight;
 };
 
-// Whether a status is named "VLAS " + property, letter case aside and of the
-// same length in bytes. The program names its statuses in ASCII and they are
-// compared letter by letter; a name with other characters by the full rule.
-bool JeStatusem(std::string_view name, std::string_view property) {
-  constexpr std::string_view kPredpona = "VLAS ";
-  if (name.size() != kPredpona.size() + property.size()) return false;
-  auto fold = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char x = name[i];
-    const char y = i < kPredpona.size() ? kPredpona[i] : property[i - kPredpona.size()];
-    if (static_cast<unsigned char>(x) >= 0x80)
-      return framework::SameTextIgnoringCase(name, std::string(kPredpona) + std::string(property));
-    if (fold(x) != y) return false;
-  }
-  return true;
-}
-
 BarvyRadku NactiBarvy(TDrevina& row) {
   BarvyRadku b;
   TVlastnostiMN* set = row.Vlastnosti();
   if (set == nullptr) return b;
   b.sada = true;
-  struct Cil {
-    std::string_view jmeno;  // upper case
-    std::int32_t* barva;
-    bool nalezena;
+  // Each status looked up where the row's own list puts it first.
+  auto barva = [set](std::string_view property, std::size_t misto) {
+    const TVlastnosti* status = set->Status(property, misto);
+    return status ? status->Barva() : kBarva3DLight;
   };
-  Cil cile[] = {{"VYCETNI_ZAKLADNA", &b.krZak, false}, {"POCET_KMENU", &b.kmeny, false},
-                {"DR_ZAS_CEL", &b.celkem, false},      {"DR_ZAS_HA", &b.naHektar, false},
-                {"ZAST", &b.zastoupeni, false},        {"N_OBJEMHATV", &b.objemHaTV, false},
-                {"DR_TV", &b.tv, false},               {"DR_TO", &b.to, false}};
-  int zbyva = static_cast<int>(std::size(cile));
-  for (TElement* member : set->Elements()) {
-    auto* status = member ? member->As<TVlastnosti>() : nullptr;
-    if (status == nullptr) continue;
-    // A status keeps its name (a nameless one is named by its class, which no
-    // tracked property is).
-    const std::string& name = status->StoredName();
-    for (Cil& c : cile)
-      if (!c.nalezena && name.size() == c.jmeno.size() + 5 && JeStatusem(name, c.jmeno)) {
-        *c.barva = status->Barva();
-        c.nalezena = true;
-        --zbyva;
-        break;
-      }
-    if (zbyva == 0) break;
-  }
+  using D = TDrevina;
+  static constexpr std::size_t kKrZak = D::MistoStatusu("VYCETNI_ZAKLADNA"), kKmeny = D::MistoStatusu("POCET_KMENU"),
+                               kCelkem = D::MistoStatusu("DR_ZAS_CEL"), kNaHektar = D::MistoStatusu("DR_ZAS_HA"),
+                               kZast = D::MistoStatusu("ZAST"), kObjemHaTV = D::MistoStatusu("N_ObjemHaTV"),
+                               kTv = D::MistoStatusu("DR_TV"), kTo = D::MistoStatusu("DR_TO");
+  b.krZak = barva("VYCETNI_ZAKLADNA", kKrZak);
+  b.kmeny = barva("POCET_KMENU", kKmeny);
+  b.celkem = barva("DR_ZAS_CEL", kCelkem);
+  b.naHektar = barva("DR_ZAS_HA", kNaHektar);
+  b.zastoupeni = barva("ZAST", kZast);
+  b.objemHaTV = barva("N_ObjemHaTV", kObjemHaTV);
+  b.tv = barva("DR_TV", kTv);
+  b.to = barva("DR_TO", kTo);
   return b;
 }
 

@@ -185,6 +185,19 @@ TElement* TObecnyLesniPrvek::VlastnikTridy(const ClassInfo& c) {
   for (int i = 0, n = OwnersCount(); i < n; ++i)
     if (TElement* owner = GetOwner(i))
       if (owner->InheritsFrom(c)) return owner;
+  // A chain of single owners is climbed without bookkeeping; a short one
+  // cannot hold a cycle that the full search would have to notice.
+  TObecnyLesniPrvek* cur = this;
+  for (int depth = 0; depth < 32 && cur->OwnersCount() == 1; ++depth) {
+    TElement* owner = cur->GetOwner(0);
+    if (owner == nullptr) return nullptr;
+    if (owner->InheritsFrom(c)) return owner;
+    auto* forest = owner->As<TObecnyLesniPrvek>();
+    if (forest == nullptr) return nullptr;
+    if (forest == this) return nullptr;
+    cur = forest;
+  }
+  if (cur->OwnersCount() == 0) return nullptr;
   std::vector<const TElement*> visited;
   return VlastnikTridy(c, visited);
 }
@@ -259,16 +272,20 @@ std::vector<std::string> TObecnyLesniPrvek::SledovaneVlastnosti() {
   return result;
 }
 
-void TObecnyLesniPrvek::VytvorVlastnostiPro(const std::vector<std::string>& properties) {
+void TObecnyLesniPrvek::VytvorVlastnostiPro(std::span<const std::string_view> properties) {
   if (Vlastnosti() != nullptr) platform::ui().message("Pozor, Vlastnosti už jsou vytvořené");
   auto* set = new TVlastnostiMN();
   // The plain add: a set would refuse a child that is not one of its members.
   TEntity::SetNextElement(set);
   vlastnosti_ = set;
-  for (const std::string& p : properties) set->SetNovyPrvek(p);
+  set->PridejStatusy(properties);
 }
 
-void TObecnyLesniPrvek::VytvorVlastnosti() { VytvorVlastnostiPro(SledovaneVlastnosti()); }
+void TObecnyLesniPrvek::VytvorVlastnosti() {
+  const std::vector<std::string> names = SledovaneVlastnosti();
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  VytvorVlastnostiPro(views);
+}
 
 TObecnyLesniPrvek* TObecnyLesniPrvek::KopieJakoNovy() {
   TElement* clone = framework::CloneByProperties(this);
@@ -337,10 +354,7 @@ std::int32_t KodNaBarvu(std::int32_t kod) {
 namespace {
 TVlastnosti* StatusOf(TObecnyLesniPrvek* element, std::string_view property) {
   TVlastnostiMN* set = element ? element->Vlastnosti() : nullptr;
-  if (set == nullptr) return nullptr;
-  set->SetJmenoAktualnihoPrvku(framework::upperCaseText(property));
-  TElement* member = set->GetAktualniPrvek();
-  return member ? member->As<TVlastnosti>() : nullptr;
+  return set ? set->Status(property) : nullptr;
 }
 
 void ReportOddColour() { platform::ui().message("To je ale divná barva políčka."); }
@@ -354,6 +368,18 @@ std::int32_t BarvaVlastnosti(TObecnyLesniPrvek* element, std::string_view proper
 void NastavBarvuVlastnosti(TObecnyLesniPrvek* element, std::string_view property,
                            std::int32_t barva) {
   if (TVlastnosti* status = StatusOf(element, property)) status->SetBarva(barva);
+}
+
+std::int32_t BarvaVlastnosti(TObecnyLesniPrvek* element, std::string_view property, std::size_t& hint) {
+  TVlastnostiMN* set = element ? element->Vlastnosti() : nullptr;
+  TVlastnosti* status = set ? set->Status(property, hint) : nullptr;
+  return status ? status->Barva() : kBarva3DLight;
+}
+
+void NastavBarvuVlastnosti(TObecnyLesniPrvek* element, std::string_view property, std::int32_t barva,
+                           std::size_t& hint) {
+  TVlastnostiMN* set = element ? element->Vlastnosti() : nullptr;
+  if (TVlastnosti* status = set ? set->Status(property, hint) : nullptr) status->SetBarva(barva);
 }
 
 bool JeModra(std::int32_t barva) {

@@ -4,6 +4,8 @@
 // holder, unit header, export column list, data kind) and the status colours of
 // its properties.
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,8 +94,12 @@ class TObecnyLesniPrvek : public TOwnerEntity {
   std::vector<TObecnyLesniPrvek*> LesniVlastnici();
   // Tracked properties of the base version of VytvorVlastnosti.
   std::vector<std::string> SledovaneVlastnosti();
-  // Creates the property-status set with one member per property.
-  void VytvorVlastnostiPro(const std::vector<std::string>& properties);
+  // Creates the property-status set with one member per property (each
+  // property named once).
+  void VytvorVlastnostiPro(std::span<const std::string_view> properties);
+  void VytvorVlastnostiPro(std::initializer_list<std::string_view> properties) {
+    VytvorVlastnostiPro(std::span<const std::string_view>(properties.begin(), properties.size()));
+  }
 
  private:
   TElement* VlastnikTridy(const ClassInfo& c, std::vector<const TElement*>& visited);
@@ -135,6 +141,12 @@ std::int32_t BarvaVlastnosti(TObecnyLesniPrvek* element, std::string_view proper
 // Sets it when the property is tracked; nothing otherwise.
 void NastavBarvuVlastnosti(TObecnyLesniPrvek* element, std::string_view property,
                            std::int32_t barva);
+// The same two, looking first where `hint` says the status stands (and
+// leaving there where it was found): for callers that go over the same
+// properties of many elements.
+std::int32_t BarvaVlastnosti(TObecnyLesniPrvek* element, std::string_view property, std::size_t& hint);
+void NastavBarvuVlastnosti(TObecnyLesniPrvek* element, std::string_view property, std::int32_t barva,
+                           std::size_t& hint);
 // Blue: a value entered by hand. A colour outside the known ones is reported.
 bool JeModra(std::int32_t barva);
 bool NeniModra(std::int32_t barva);

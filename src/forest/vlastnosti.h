@@ -1,8 +1,11 @@
 #pragma once
 // Property statuses (the colour of one tracked property of a forest element)
 // and grid columns, with their sets.
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "forest/lesni_mnozina.h"
 
@@ -26,6 +29,20 @@ class TVlastnosti : public TOwnerEntity {
 class TVlastnostiMN : public TLesniMnozina {
   LESTRA_CLASS(TVlastnostiMN, TLesniMnozina)
   TVlastnostiMN();
+  // Appends a status per property, in order, named prefix + " " + property;
+  // a property that already has one is passed over. The last one added is
+  // current, as if each had been added by SetNovyPrvek.
+  void PridejStatusy(std::span<const std::string_view> properties);
+  // The status of a property (letter case aside); nullptr when the property
+  // is not tracked. The current member stays as it is.
+  TVlastnosti* Status(std::string_view property);
+  // The same, looking first at the member in place `hint` (where the status
+  // stands in the list the set was made from); a status found elsewhere
+  // leaves its place in `hint` for the next lookup.
+  TVlastnosti* Status(std::string_view property, std::size_t& hint);
+
+ private:
+  bool JeStatusem(const TElement* member, std::string_view property) const;
 };
 
 // One column of a presentation grid.

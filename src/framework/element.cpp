@@ -23,12 +23,61 @@ void RemoveFirst(std::vector<TElement*>& list, const TElement* element) {
   if (it != list.end()) list.erase(it);
 }
 
-void InsertAt(ElementList& list, int index, TElement* element) {
-  auto& v = list.ensure();
-  if (index <= 0 || static_cast<std::size_t>(index) >= v.size())
-    v.push_back(element);
+}  // namespace
+
+void OwnerList::push_back(TElement* element) {
+  if (one_ == nullptr && element != nullptr) {
+    one_ = element;
+    return;
+  }
+  spill().push_back(element);
+}
+
+void OwnerList::insert(std::size_t index, TElement* element) {
+  if (index >= size()) return push_back(element);
+  auto& v = spill();
+  v.insert(v.begin() + static_cast<std::ptrdiff_t>(index), element);
+}
+
+void OwnerList::pop_back() {
+  if (auto* v = list()) {
+    if (!v->empty()) v->pop_back();
+  } else {
+    one_ = nullptr;
+  }
+}
+
+void OwnerList::removeFirst(const TElement* element) {
+  if (auto* v = list()) return RemoveFirst(*v, element);
+  if (one_ != nullptr && one_ == element) one_ = nullptr;
+}
+
+std::span<TElement* const> OwnerList::items() const {
+  if (auto* v = list()) return std::span<TElement* const>(*v);
+  if (one_ == nullptr) return {};
+  return std::span<TElement* const>(&one_, 1);
+}
+
+void OwnerList::reset() {
+  delete list();
+  one_ = nullptr;
+}
+
+std::vector<TElement*>& OwnerList::spill() {
+  if (auto* v = list()) return *v;
+  auto* v = new std::vector<TElement*>();
+  if (one_ != nullptr) v->push_back(one_);
+  one_ = reinterpret_cast<TElement*>(reinterpret_cast<std::uintptr_t>(v) | kList);
+  return *v;
+}
+
+namespace {
+
+void InsertAt(OwnerList& list, int index, TElement* element) {
+  if (index <= 0 || static_cast<std::size_t>(index) >= list.size())
+    list.push_back(element);
   else
-    v.insert(v.begin() + index, element);
+    list.insert(static_cast<std::size_t>(index), element);
 }
 
 }  // namespace
@@ -226,26 +275,23 @@ LESTRA_PROPERTIES(TNameElement) {}
 TOwnerElement::~TOwnerElement() {
   // Each pass removes at least the last entry; the owner's removal may take a
   // different (first) occurrence of itself, which is equivalent.
-  while (auto* list = owners_.get()) {
-    if (list->empty()) break;
-    std::size_t before = list->size();
-    TElement* owner = list->back();
+  while (!owners_.empty()) {
+    std::size_t before = owners_.size();
+    TElement* owner = owners_.back();
     if (owner != nullptr)
       if (auto* entity = owner->As<TEntity>()) entity->SetElementToRemove(this);
-    if (list->size() == before) list->pop_back();
+    if (owners_.size() == before) owners_.pop_back();
   }
   owners_.reset();
 }
 
 TElement* TOwnerElement::GetOwner(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= owners_.size()) return nullptr;
-  return (*owners_.get())[index];
+  return owners_[static_cast<std::size_t>(index)];
 }
 void TOwnerElement::InsertOwner(int index, TElement* owner) { InsertAt(owners_, index, owner); }
-void TOwnerElement::AddOwner(TElement* owner) { owners_.ensure().push_back(owner); }
-void TOwnerElement::RemoveOwner(TElement* owner) {
-  if (auto* list = owners_.get()) RemoveFirst(*list, owner);
-}
+void TOwnerElement::AddOwner(TElement* owner) { owners_.push_back(owner); }
+void TOwnerElement::RemoveOwner(TElement* owner) { owners_.removeFirst(owner); }
 bool TOwnerElement::HasOwner(const TElement* element) const {
   auto items = owners_.items();
   return std::find(items.begin(), items.end(), element) != items.end();
@@ -569,10 +615,9 @@ TOwnerEntity::~TOwnerEntity() {
   auto& ui = platform::ui();
   TElement* owner = nullptr;
   try {
-    while (auto* list = owners_.get()) {
-      if (list->empty()) break;
-      std::size_t before = list->size();
-      owner = list->back();
+    while (!owners_.empty()) {
+      std::size_t before = owners_.size();
+      owner = owners_.back();
       try {
         if (owner == nullptr || !owner->Is<TEntity>()) {
           ui.error("TOwnerEntity.Destroy: Špatný vlastník");
@@ -584,7 +629,7 @@ TOwnerEntity::~TOwnerEntity() {
         ui.error("TOwnerEntity.Destroy: chybný vlastník objektu " + Name() + " č." +
                  std::to_string(before - 1));
       }
-      if (list->size() == before) list->pop_back();
+      if (owners_.size() == before) owners_.pop_back();
     }
   } catch (const std::exception&) {
     ui.error("TOwnerEntity.Destroy: chyba cyklu uvolňování , " +
@@ -595,7 +640,7 @@ TOwnerEntity::~TOwnerEntity() {
 
 TElement* TOwnerEntity::GetOwner(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= owners_.size()) return nullptr;
-  TElement* owner = (*owners_.get())[index];
+  TElement* owner = owners_[static_cast<std::size_t>(index)];
   if (owner == nullptr) {
     platform::ui().error("TOwnerEntity(" + Name() + ").GetOwner: Objekt vlastníka je prázdný");
     return nullptr;
@@ -608,10 +653,8 @@ TElement* TOwnerEntity::GetOwner(int index) {
 }
 
 void TOwnerEntity::InsertOwner(int index, TElement* owner) { InsertAt(owners_, index, owner); }
-void TOwnerEntity::AddOwner(TElement* owner) { owners_.ensure().push_back(owner); }
-void TOwnerEntity::RemoveOwner(TElement* owner) {
-  if (auto* list = owners_.get()) RemoveFirst(*list, owner);
-}
+void TOwnerEntity::AddOwner(TElement* owner) { owners_.push_back(owner); }
+void TOwnerEntity::RemoveOwner(TElement* owner) { owners_.removeFirst(owner); }
 bool TOwnerEntity::HasOwner(const TElement* element) const {
   auto items = owners_.items();
   return std::find(items.begin(), items.end(), element) != items.end();

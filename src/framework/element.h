@@ -158,6 +158,38 @@ class ElementList {
   std::unique_ptr<std::vector<TElement*>> list_;
 };
 
+// The owners of an element: nearly always one, kept in place; more (or a
+// null one) spill into a list of their own. One word either way.
+class OwnerList {
+ public:
+  OwnerList() = default;
+  OwnerList(const OwnerList&) = delete;
+  OwnerList& operator=(const OwnerList&) = delete;
+  ~OwnerList() { reset(); }
+
+  std::size_t size() const { return list() ? list()->size() : (one_ != nullptr ? 1 : 0); }
+  bool empty() const { return one_ == nullptr || (list() && list()->empty()); }
+  TElement* operator[](std::size_t i) const { return list() ? (*list())[i] : single(); }
+  TElement* back() const { return (*this)[size() - 1]; }
+  void push_back(TElement* element);
+  void insert(std::size_t index, TElement* element);
+  void pop_back();
+  // Removes the first occurrence, if any.
+  void removeFirst(const TElement* element);
+  std::span<TElement* const> items() const;
+  void reset();
+
+ private:
+  static constexpr std::uintptr_t kList = 1;
+  std::uintptr_t bits() const { return reinterpret_cast<std::uintptr_t>(one_); }
+  std::vector<TElement*>* list() const {
+    return (bits() & kList) ? reinterpret_cast<std::vector<TElement*>*>(bits() & ~kList) : nullptr;
+  }
+  TElement* single() const { return one_; }
+  std::vector<TElement*>& spill();
+  TElement* one_ = nullptr;  // none, the one owner, or a list's address | kList
+};
+
 class TNameElement : public TElement {
   LESTRA_CLASS(TNameElement, TElement)
   std::string Name() const override;
@@ -187,7 +219,7 @@ class TOwnerElement : public TNameElement {
   TElement* FindOwnerByName(std::string_view name) override;
 
  protected:
-  ElementList owners_;
+  OwnerList owners_;
 };
 
 class TEntity : public TElement {
@@ -289,7 +321,7 @@ class TOwnerEntity : public TNameEntity {
   TElement* FindOwnerByName(std::string_view name) override;
 
  protected:
-  ElementList owners_;
+  OwnerList owners_;
 };
 
 // Adding and inserting do not register this entity as the child's owner.

@@ -238,6 +238,32 @@ TEST_F(ForestElementTest, StatusColoursOfProperties) {
   EXPECT_EQ(status->GetPropertyText("barva_cis"), "5");
 }
 
+TEST_F(ForestElementTest, StatusLookupByPlaceFallsBackToTheNameAndLeavesTheCurrentMember) {
+  TTestPrvek e;
+  e.VytvorVlastnosti();
+  TVlastnostiMN* set = e.Vlastnosti();
+  ASSERT_NE(set, nullptr);
+  ASSERT_GE(set->Count(), 2);
+  // Made as if member by member: the last is current, the one before it the previous.
+  const std::string last = set->GetElement(set->Count() - 1)->Name();
+  const std::string beforeLast = set->GetElement(set->Count() - 2)->Name();
+  EXPECT_EQ("VLAS " + set->GetJmenoAktualnihoPrvku(), last);
+  EXPECT_EQ("VLAS " + set->GetJmenoStarehoPrvku(), beforeLast);
+  // A wrong place falls back to the name.
+  const int klic = set->IndexOfElement(set->FindElementByName("VLAS KLIC"));
+  ASSERT_GE(klic, 0);
+  std::size_t hint = klic == 0 ? 1 : 0;
+  NastavBarvuVlastnosti(&e, "Klic", kBarvaZluta, hint);
+  EXPECT_EQ(hint, static_cast<std::size_t>(klic)) << "a miss leaves the place found";
+  std::size_t wrong = static_cast<std::size_t>(set->Count()) + 3;
+  EXPECT_EQ(BarvaVlastnosti(&e, "KLIC", wrong), kBarvaZluta);
+  std::size_t none = 0;
+  EXPECT_EQ(BarvaVlastnosti(&e, "NEZNAMA", none), kBarva3DLight);
+  EXPECT_EQ("VLAS " + set->GetJmenoAktualnihoPrvku(), last) << "lookups move no current member";
+  // Only the full name counts: a prefix of a tracked name is no status.
+  EXPECT_EQ(BarvaVlastnosti(&e, "KLI"), kBarva3DLight);
+}
+
 TEST(StatusColours, CodesBothWays) {
   struct Case {
     std::int32_t colour, code;

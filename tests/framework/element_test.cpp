@@ -398,6 +398,31 @@ TEST_F(ElementTest, GetOwnerReportsOwnerThatIsNoEntity) {
   child.RemoveOwner(&notAnEntity);
 }
 
+TEST_F(ElementTest, OwnersKeepTheirOrderFromOneToManyAndBack) {
+  TOwnerEntity a, b, c;
+  TOwnerEntity child;
+  auto owners = [&] {
+    std::vector<TElement*> v;
+    for (int i = 0; i < child.OwnersCount(); ++i) v.push_back(child.GetOwner(i));
+    return v;
+  };
+  child.AddOwner(&a);
+  EXPECT_EQ(owners(), (std::vector<TElement*>{&a}));
+  child.InsertOwner(0, &b);  // at the front only past the first place: appended
+  child.InsertOwner(1, &c);
+  EXPECT_EQ(owners(), (std::vector<TElement*>{&a, &c, &b}));
+  EXPECT_TRUE(child.HasOwner(&c));
+  child.RemoveOwner(&a);
+  child.RemoveOwner(&b);
+  EXPECT_EQ(owners(), (std::vector<TElement*>{&c}));
+  child.RemoveOwner(&c);
+  EXPECT_EQ(child.OwnersCount(), 0);
+  EXPECT_TRUE(child.HasNoOwners());
+  child.AddOwner(&b);
+  EXPECT_EQ(owners(), (std::vector<TElement*>{&b}));
+  child.RemoveOwner(&b);
+}
+
 TEST_F(ElementTest, DestroyWithOwnerThatIsNoEntityReportsIt) {
   TElement notAnEntity;
   auto* child = Named("C");

@@ -57,6 +57,7 @@ struct BoundColour {
   std::string property;  // the status name (colours are kept by name)
   bool onOwner = false;
   const framework::ClassInfo* ownerClass = nullptr;  // for onOwner
+  mutable std::size_t hint = 0;  // where the status stood in the last element
 };
 
 struct BoundTable {

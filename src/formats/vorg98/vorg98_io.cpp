@@ -290,7 +290,8 @@ void Run::readColours(Mapping map, TElement& e) const {
     fr::TObecnyLesniPrvek* element = forestOf(target);
     if (element == nullptr) continue;
     if (element->Vlastnosti() == nullptr) element->VytvorVlastnosti();
-    fr::NastavBarvuVlastnosti(element, c.property, colourOfCode(static_cast<std::int32_t>(field->asInteger())));
+    fr::NastavBarvuVlastnosti(element, c.property, colourOfCode(static_cast<std::int32_t>(field->asInteger())),
+                              c.hint);
   }
 }
 
@@ -392,7 +393,7 @@ void Run::writeColours(Mapping map, TElement& e, int* step) const {
     TElement* target = &e;
     if (c.onOwner) target = c.ownerClass ? e.FindUpByClass(*c.ownerClass) : nullptr;
     fr::TObecnyLesniPrvek* element = forestOf(target);
-    field->setAsInteger(codeOfColour(element ? fr::BarvaVlastnosti(element, c.property) : fr::kBarva3DLight));
+    field->setAsInteger(codeOfColour(element ? fr::BarvaVlastnosti(element, c.property, c.hint) : fr::kBarva3DLight));
   }
 }
 
