@@ -65,6 +65,7 @@ std::string TDrevina::GetDR_ZKR() {
 void TDrevina::SetDR_ZKR(const std::string& value) {
   drZkr_ = normalizovanaZkratkaDreviny(value);
   jehlicnaty_ = growth::isConifer(drZkr_);
+  skupinaDreviny_ = growth::speciesGroup(drZkr_);
   if (!PrejmenujVMnozine(this, drZkr_)) SetName("DREV " + drZkr_);
 }
 

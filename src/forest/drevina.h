@@ -7,6 +7,7 @@
 #include <string>
 
 #include "forest/forest_sets.h"
+#include "forest/growth/species_groups.h"
 #include "forest/lesni_prvek.h"
 #include "framework/class_info.h"
 
@@ -43,6 +44,8 @@ class TDrevina : public TLesniPrvek {
   std::int32_t GetCislo_SLHP();
   bool GetDR_ZKRvPoradku();
   bool GetJehlicnaty() const { return jehlicnaty_; }
+  // The growth group of the abbreviation.
+  growth::SpeciesGroup SkupinaDreviny() const { return skupinaDreviny_; }
 
   std::int32_t GetZAST() const { return zast_; }
   void SetZAST(std::int32_t v) { zast_ = v; }
@@ -254,6 +257,7 @@ class TDrevina : public TLesniPrvek {
  private:
   std::string drZkr_;
   bool jehlicnaty_ = false;  // follows drZkr_
+  growth::SpeciesGroup skupinaDreviny_ = growth::speciesGroup("");  // follows drZkr_
   std::int32_t zast_ = 0;
   std::int32_t tloustka_ = 0;
   std::int32_t vyska_ = 0;

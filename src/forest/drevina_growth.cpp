@@ -22,7 +22,7 @@ namespace lestra::forest {
 
 namespace {
 
-growth::SpeciesGroup Skupina(const TDrevina& row) { return growth::speciesGroup(row.UlozenaDR_ZKR()); }
+growth::SpeciesGroup Skupina(const TDrevina& row) { return row.SkupinaDreviny(); }
 
 double PlochaSkupiny(TDrevina& row) {
   TPorostniSkupina* skupina = row.OwnerSkupina();

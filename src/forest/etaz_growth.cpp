@@ -106,8 +106,10 @@ std::int32_t KodDreviny(tciselnik* holder, TDrevina& row) {
   return framework::TryParseIntegerText(orezane(value), kod) ? kod : -1;
 }
 
-HodnotyEtaze NactiHodnoty(TEtaz& etaz) {
-  HodnotyEtaze h;
+void NactiHodnoty(TEtaz& etaz, HodnotyEtaze& h) {
+  h.radky.clear();
+  h.zpusoby.clear();
+  h.hodnoty.rows.clear();
   TPorostniSkupina* skupina = etaz.OwnerSkupina();
   growth::StoreyValues& s = h.hodnoty;
   s.groupArea = skupina ? skupina->GetPlocha() : 0.0;
@@ -127,7 +129,7 @@ HodnotyEtaze NactiHodnoty(TEtaz& etaz) {
     TDrevina* row = drevinyMN->Drevina(i);
     if (row == nullptr) continue;
     growth::SpeciesRowValues r;
-    r.group = growth::speciesGroup(row->UlozenaDR_ZKR());
+    r.group = row->SkupinaDreviny();
     r.diameter = row->GetTLOUSTKA();
     r.height = row->GetVYSKA();
     r.hmot = growth::HMOT(KodDreviny(holder, *row), r.diameter, r.height);
@@ -160,8 +162,32 @@ HodnotyEtaze NactiHodnoty(TEtaz& etaz) {
   // Only a storey of mixed rows taking the shares as they are names its rows.
   if (podilem && jinak && s.mZZasoby == 4)
     for (std::size_t i = 0; i < h.radky.size(); ++i) s.rows[i].celeOznaceni = h.radky[i]->CeleOznaceni();
-  return h;
 }
+
+// The values of a storey read into storage that one recomputation after
+// another reuses (a recomputation started from inside another gets its own).
+class CteneHodnoty {
+ public:
+  explicit CteneHodnoty(TEtaz& etaz) : h_(volne_ ? *volne_ : vlastni_) {
+    if (&h_ == volne_) volne_ = nullptr;
+    NactiHodnoty(etaz, h_);
+  }
+  ~CteneHodnoty() {
+    if (&h_ != &vlastni_) volne_ = &h_;
+  }
+  CteneHodnoty(const CteneHodnoty&) = delete;
+  CteneHodnoty& operator=(const CteneHodnoty&) = delete;
+  HodnotyEtaze& operator*() { return h_; }
+  HodnotyEtaze* operator->() { return &h_; }
+
+ private:
+  static thread_local HodnotyEtaze sdilene_;
+  static thread_local HodnotyEtaze* volne_;
+  HodnotyEtaze vlastni_;
+  HodnotyEtaze& h_;
+};
+thread_local HodnotyEtaze CteneHodnoty::sdilene_;
+thread_local HodnotyEtaze* CteneHodnoty::volne_ = &CteneHodnoty::sdilene_;
 
 void ZapisHodnoty(TEtaz& etaz, const HodnotyEtaze& h) {
   etaz.SetZAKM(h.hodnoty.zakm);
@@ -231,14 +257,16 @@ std::int32_t TEtaz::GetPROC_HS() const { return growth::PROC_HS(obnDoba_, vek_, 
 
 void TEtaz::PrepocetEtaze() {
   ObjemySKurou sKurou;
-  HodnotyEtaze h = NactiHodnoty(*this);
+  CteneHodnoty ctene(*this);
+  HodnotyEtaze& h = *ctene;
   if (!growth::PrepocetEtaze(h.hodnoty)) return;
   ZapisHodnoty(*this, h);
 }
 
 void TEtaz::PrepocetProbirek() {
   ObjemySKurou sKurou;
-  HodnotyEtaze h = NactiHodnoty(*this);
+  CteneHodnoty ctene(*this);
+  HodnotyEtaze& h = *ctene;
   for (auto& row : h.hodnoty.rows) growth::PrepocetProbirky(row, tvP_);
   ZapisHodnoty(*this, h);
 }
@@ -248,7 +276,8 @@ void TEtaz::PrepocetProbirek() {
 void TEtaz::SetTV_P_VORG(double v) {
   if (v == tvP_) return;
   ObjemySKurou sKurou;
-  HodnotyEtaze h = NactiHodnoty(*this);
+  CteneHodnoty ctene(*this);
+  HodnotyEtaze& h = *ctene;
   growth::SetTV_P_VORG(h.hodnoty, v);
   ZapisHodnoty(*this, h);
   tvP_ = v;
@@ -260,7 +289,8 @@ void TEtaz::SetTO_P_VORG(double v) {
   const double T = toP_;
   if (orezane(GetZAL_DRUH()) == "3" && NeniModra(BarvaVlastnosti(this, "ZAL_P_VORG")))
     SetZAL_P_VORG(growth::AfforestationAreaForFellingArea(GetZAL_P(), T, v));
-  HodnotyEtaze h = NactiHodnoty(*this);
+  CteneHodnoty ctene(*this);
+  HodnotyEtaze& h = *ctene;
   growth::SetTO_P_VORG(h.hodnoty, v);
   ZapisHodnoty(*this, h);
   toP_ = v;
