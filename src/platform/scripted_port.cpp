@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 
+#include <stdexcept>
+
 namespace lestra::platform {
 
 const char* callKindName(UiCall::Kind kind) {
@@ -17,6 +19,8 @@ const char* callKindName(UiCall::Kind kind) {
     case UiCall::Kind::Status: return "status";
     case UiCall::Kind::TextLine: return "textLine";
     case UiCall::Kind::Beep: return "beep";
+    case UiCall::Kind::IdcUnitList: return "idcUnitList";
+    case UiCall::Kind::Button: return "button";
   }
   return "?";
 }
@@ -107,6 +111,32 @@ bool ScriptedPort::fillForm(const std::string& caption, std::vector<FormField>& 
     for (const auto& [name, value] : *values)
       if (equalsIgnoreCase(name, field.name)) field.value = value;
   return true;
+}
+
+std::optional<std::string> ScriptedPort::chooseIdcUnit(IdcUnitListForm& form) {
+  std::string keys;
+  for (const std::string& key : form.keys) keys += (keys.empty() ? "" : "\n") + key;
+  record(UiCall::Kind::IdcUnitList, form.caption, keys);
+  lastUnitList_ = form;
+  for (auto& button : lastUnitList_->buttons) button.action = nullptr;
+  if (unitLists_.empty()) return std::nullopt;
+  const std::vector<IdcUnitListStep> steps = std::move(unitLists_.front());
+  unitLists_.pop_front();
+  for (const IdcUnitListStep& step : steps) {
+    if (step.kind == IdcUnitListStep::Kind::Cancel) return std::nullopt;
+    // A row the list does not have (any more) is a fault of the script.
+    if (step.row >= form.keys.size())
+      throw std::out_of_range("Seznam LHC nemá řádek " + std::to_string(step.row + 1) + ".");
+    if (step.kind == IdcUnitListStep::Kind::Choose) return form.keys[step.row];
+    const IdcUnitListForm::Button* button = nullptr;
+    for (const auto& b : form.buttons)
+      if (b.caption == step.button) button = &b;
+    if (button == nullptr || !button->unavailable.empty() || !button->action)
+      throw std::invalid_argument("Tlačítko \"" + step.button + "\" v seznamu LHC nelze stisknout.");
+    record(UiCall::Kind::Button, step.button, form.keys[step.row]);
+    button->action(step.row);
+  }
+  return std::nullopt;
 }
 
 void ScriptedPort::setStatus(const std::string& text) { record(UiCall::Kind::Status, {}, text); }
