@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/db/sql_aliases.h"
+#include "formats/idc/dtb_vyb.h"
 #include "formats/idc/idc_schema.h"
 #include "platform/ui_port.h"
 
@@ -17,9 +18,6 @@ using platform::ui;
 
 namespace {
 
-// Why "LHC výběry" is shown disabled.
-constexpr const char* kVyberyUnavailable =
-    "Výběry částí LHC zatím nemají okno; kopírování, přesun a mazání částí nabízí příkaz \"lestra idc part\".";
 
 void fillRows(IdcUnitListForm& form, const std::vector<idc::UnitRow>& units) {
   form.rows.clear();
@@ -48,7 +46,85 @@ std::function<void(std::size_t)> onUnit(idc::TFU_DTB_LES& dtb, IdcUnitListForm& 
   };
 }
 
+std::vector<std::string> texts(const std::vector<formats::db::SqlValue>& values) {
+  std::vector<std::string> out;
+  out.reserve(values.size());
+  for (const auto& value : values) out.push_back(value.isNull() ? std::string() : value.asText());
+  return out;
+}
+
 }  // namespace
+
+void lhcVybery(idc::TFU_DTB_LES& dtb) {
+  const auto unit = dtb.currentUnit();
+  if (!unit) return;
+  idc::TFDtbVyb vyb(dtb);
+  platform::IdcPartSelectionForm form;
+  form.caption = std::string(kLhcVybery) + " " + unit->text() + " " + dtb.currentName();
+  // The list shown: its kind and the key values of its rows.
+  std::optional<idc::PartKind> kind;
+  std::vector<std::vector<formats::db::SqlValue>> keys;
+  auto list = [&](idc::PartKind k) {
+    idc::PartList l = vyb.Vyber(k);
+    kind = k;
+    keys = std::move(l.rows);
+    form.columns = l.columns;
+    form.rows.clear();
+    for (const auto& row : keys) form.rows.push_back(texts(row));
+  };
+  // An action on a row of the list; what fails is told and the window stays.
+  // The list is read again after an action that takes the part away.
+  auto onRow = [&](std::function<void(const std::vector<formats::db::SqlValue>&)> action, bool refresh) {
+    return [&, refresh, action = std::move(action)](std::optional<std::size_t> row) {
+      try {
+        if (!kind || !row || *row >= keys.size()) return;
+        action(keys[*row]);
+        if (refresh) list(*kind);
+      } catch (const std::exception& e) {
+        ui().error(e.what());
+      }
+    };
+  };
+  auto target = [&]() -> std::optional<idc::UnitKey> {
+    auto key = vyb.ZadejLHC();
+    if (key) form.target = key->text();
+    return key;
+  };
+  for (auto [caption, k] : {std::pair{"Výběr ODD", idc::PartKind::Oddeleni}, std::pair{"Výběr POR", idc::PartKind::Porost},
+                            std::pair{"Výběr PSK", idc::PartKind::Skupina}, std::pair{"Výběr BZL", idc::PartKind::Bezlesi},
+                            std::pair{"Výběr JP", idc::PartKind::JinyPozemek}}) {
+    form.buttons.push_back({caption,
+                            [&, k = k](std::optional<std::size_t>) {
+                              try {
+                                list(k);
+                              } catch (const std::exception& e) {
+                                ui().error(e.what());
+                              }
+                            },
+                            false});
+  }
+  form.buttons.push_back({"Kopíruj do jiného LHC", onRow([&](const auto& key) {
+                            if (auto to = target()) vyb.Kopiruj(*kind, key, *to);
+                          }, false),
+                          true});
+  form.buttons.push_back({"Přesuň do jiného LHC", onRow([&](const auto& key) {
+                            if (auto to = target()) vyb.Presun(*kind, key, *to);
+                          }, true),
+                          true});
+  form.buttons.push_back({"Smaž", onRow([&](const auto& key) { vyb.Smaz(*kind, key, false); }, true), true});
+  form.buttons.push_back({"Smaž por.půdu", onRow([&](const auto& key) { vyb.Smaz(*kind, key, true); }, true), true});
+  form.buttons.push_back({"Ukonči transakci",
+                          [&](std::optional<std::size_t>) {
+                            try {
+                              vyb.UkonciTransakci();
+                            } catch (const std::exception& e) {
+                              ui().error(e.what());
+                            }
+                          },
+                          false});
+  ui().showIdcPartSelection(form);
+  if (vyb.pending()) vyb.UkonciTransakci();
+}
 
 bool kopirujLhc(idc::TFU_DTB_LES& dtb) {
   // Copies go into "LHP_NOVA"; when that is this module's database, into itself.
@@ -80,7 +156,7 @@ std::optional<idc::UnitKey> chooseIdcUnit(idc::TFU_DTB_LES& dtb, const std::opti
   for (const auto& column : idc::idcTable("LHC").columns) form.columns.push_back(column.name);
   fillRows(form, dtb.SeznamLHC());
   form.preset = preset;
-  form.buttons.push_back({kLhcVybery, nullptr, kVyberyUnavailable});
+  form.buttons.push_back({kLhcVybery, onUnit(dtb, form, [&dtb] { lhcVybery(dtb); }), {}});
   form.buttons.push_back({kZrusLhc, onUnit(dtb, form, [&dtb, &form] {
                             if (dtb.ZrusLHC(true)) fillRows(form, dtb.SeznamLHC());
                           }), {}});

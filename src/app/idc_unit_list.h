@@ -26,4 +26,9 @@ std::optional<formats::idc::UnitKey> chooseIdcUnit(formats::idc::TFU_DTB_LES& id
 // or the copy failed (told).
 bool kopirujLhc(formats::idc::TFU_DTB_LES& idc);
 
+// "LHC výběry" of the module's current unit: the parts of the unit listed by
+// kind, copied or moved into another unit of the database, or deleted; on
+// closing, pending deletions are committed or rolled back as the user decides.
+void lhcVybery(formats::idc::TFU_DTB_LES& idc);
+
 }  // namespace lestra::app

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "gui/data_directory_form.h"
+#include "gui/idc_part_selection_form.h"
 #include "gui/idc_unit_list_form.h"
 
 namespace lestra::gui {
@@ -125,6 +126,11 @@ std::optional<std::string> QtPort::chooseIdcUnit(platform::IdcUnitListForm& form
   IdcUnitListDialog dialog(form, dialogParent(parent_));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.chosen();
+}
+
+void QtPort::showIdcPartSelection(platform::IdcPartSelectionForm& form) {
+  IdcPartSelectionDialog dialog(form, dialogParent(parent_));
+  dialog.exec();
 }
 
 std::optional<std::string> QtPort::askText(const std::string& caption, const std::string& prompt,

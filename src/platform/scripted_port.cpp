@@ -20,6 +20,7 @@ const char* callKindName(UiCall::Kind kind) {
     case UiCall::Kind::TextLine: return "textLine";
     case UiCall::Kind::Beep: return "beep";
     case UiCall::Kind::IdcUnitList: return "idcUnitList";
+    case UiCall::Kind::IdcPartSelection: return "idcPartSelection";
     case UiCall::Kind::Button: return "button";
   }
   return "?";
@@ -120,14 +121,14 @@ std::optional<std::string> ScriptedPort::chooseIdcUnit(IdcUnitListForm& form) {
   lastUnitList_ = form;
   for (auto& button : lastUnitList_->buttons) button.action = nullptr;
   if (unitLists_.empty()) return std::nullopt;
-  const std::vector<IdcUnitListStep> steps = std::move(unitLists_.front());
+  const std::vector<ListStep> steps = std::move(unitLists_.front());
   unitLists_.pop_front();
-  for (const IdcUnitListStep& step : steps) {
-    if (step.kind == IdcUnitListStep::Kind::Cancel) return std::nullopt;
+  for (const ListStep& step : steps) {
+    if (step.kind == ListStep::Kind::Cancel) return std::nullopt;
     // A row the list does not have (any more) is a fault of the script.
     if (step.row >= form.keys.size())
       throw std::out_of_range("Seznam LHC nemá řádek " + std::to_string(step.row + 1) + ".");
-    if (step.kind == IdcUnitListStep::Kind::Choose) return form.keys[step.row];
+    if (step.kind == ListStep::Kind::Choose) return form.keys[step.row];
     const IdcUnitListForm::Button* button = nullptr;
     for (const auto& b : form.buttons)
       if (b.caption == step.button) button = &b;
@@ -137,6 +138,32 @@ std::optional<std::string> ScriptedPort::chooseIdcUnit(IdcUnitListForm& form) {
     button->action(step.row);
   }
   return std::nullopt;
+}
+
+void ScriptedPort::showIdcPartSelection(IdcPartSelectionForm& form) {
+  record(UiCall::Kind::IdcPartSelection, form.caption, {});
+  if (partSelections_.empty()) return;
+  const std::vector<ListStep> steps = std::move(partSelections_.front());
+  partSelections_.pop_front();
+  for (const ListStep& step : steps) {
+    if (step.kind != ListStep::Kind::Press) return;
+    const IdcPartSelectionForm::Button* button = nullptr;
+    for (const auto& b : form.buttons)
+      if (b.caption == step.button) button = &b;
+    if (button == nullptr || !button->action)
+      throw std::invalid_argument("Tlačítko \"" + step.button + "\" ve výběrech LHC nelze stisknout.");
+    if (!button->needsRow) {
+      record(UiCall::Kind::Button, step.button, {});
+      button->action(std::nullopt);
+      continue;
+    }
+    if (step.row >= form.rows.size())
+      throw std::out_of_range("Výběr LHC nemá řádek " + std::to_string(step.row + 1) + ".");
+    std::string values;
+    for (const std::string& v : form.rows[step.row]) values += (values.empty() ? "" : " ") + v;
+    record(UiCall::Kind::Button, step.button, values);
+    button->action(step.row);
+  }
 }
 
 void ScriptedPort::setStatus(const std::string& text) { record(UiCall::Kind::Status, {}, text); }

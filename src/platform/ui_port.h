@@ -88,6 +88,24 @@ struct IdcUnitListForm {
   std::vector<Button> buttons;
 };
 
+// The parts of one unit ("LHC výběry"): the selection list of one kind of
+// part in a grid, the unit copies go to, and the buttons. Selection buttons
+// fill the grid; the others act on a row of it. Closed by the user only.
+struct IdcPartSelectionForm {
+  std::string caption;
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;
+  // Shown after "LHC do kterého se bude kopírovat :" once a target is known.
+  std::string target;
+  struct Button {
+    std::string caption;
+    // The row of the grid the action is for; nullopt for a button that needs none.
+    std::function<void(std::optional<std::size_t> row)> action;
+    bool needsRow = false;
+  };
+  std::vector<Button> buttons;
+};
+
 class UiPort {
  public:
   virtual ~UiPort() = default;
@@ -123,6 +141,9 @@ class UiPort {
   // port without the window answers the preset, else asks the key as text
   // (the keys of the list shown in the prompt), and has no buttons.
   virtual std::optional<std::string> chooseIdcUnit(IdcUnitListForm& form);
+  // The part selection of a unit; returns when the user closes it. A port
+  // without the window shows nothing and returns at once.
+  virtual void showIdcPartSelection(IdcPartSelectionForm& /*form*/) {}
   virtual std::optional<std::string> askText(const std::string& caption,
                                              const std::string& prompt,
                                              const std::string& initial) = 0;

@@ -28,7 +28,7 @@ namespace v98 = formats::vorg98;
 namespace idc = formats::idc;
 using formats::unittest::files;
 using formats::unittest::rowsOf;
-using platform::IdcUnitListStep;
+using platform::ListStep;
 using platform::UiCall;
 
 class IdcUnitListTest : public AppTest {
@@ -81,7 +81,7 @@ class IdcUnitListTest : public AppTest {
 };
 
 TEST_F(IdcUnitListTest, ChosenRowIsTheUnitConverted) {
-  port.queueIdcUnitList({IdcUnitListStep::choose(0)});
+  port.queueIdcUnitList({ListStep::choose(0)});
   const RunResult r = run("idc-vorg98");
   ASSERT_EQ(r.status, RunStatus::Done) << ::testing::PrintToString(port.errors());
   EXPECT_EQ(r.finalText, "Operace provedena ");
@@ -99,19 +99,18 @@ TEST_F(IdcUnitListTest, ChosenRowIsTheUnitConverted) {
   std::vector<std::string> captions;
   for (const auto& b : list->buttons) captions.push_back(b.caption);
   EXPECT_EQ(captions, (std::vector<std::string>{"LHC výběry", "Zrus LHC", "Zobraz jen LHC", "Kopíruj LHC"}));
-  EXPECT_FALSE(list->buttons[0].unavailable.empty());
 }
 
 TEST_F(IdcUnitListTest, CancelEndsTheOperationOnly) {
   const auto before = files(dest);
-  port.queueIdcUnitList({IdcUnitListStep::cancel()});
+  port.queueIdcUnitList({ListStep::cancel()});
   const RunResult r = run("idc-vorg98");
   EXPECT_EQ(r.status, RunStatus::NotDone);
   EXPECT_EQ(r.finalText, "");
   EXPECT_TRUE(port.errors().empty()) << ::testing::PrintToString(port.errors());
   EXPECT_EQ(files(dest), before);
   // The next run logs in again and takes the other row.
-  port.queueIdcUnitList({IdcUnitListStep::choose(1)});
+  port.queueIdcUnitList({ListStep::choose(1)});
   ASSERT_EQ(run("idc-vorg98").status, RunStatus::Done) << ::testing::PrintToString(port.errors());
   EXPECT_EQ(converted(), 2u);
 }
@@ -121,8 +120,8 @@ TEST_F(IdcUnitListTest, CancelEndsTheOperationOnly) {
 TEST_F(IdcUnitListTest, DeleteInTheList) {
   port.queueAnswer(platform::Answer::No);
   port.queueAnswer(platform::Answer::Yes);
-  port.queueIdcUnitList({IdcUnitListStep::press("Zrus LHC", 0), IdcUnitListStep::press("Zrus LHC", 0),
-                         IdcUnitListStep::choose(0)});
+  port.queueIdcUnitList({ListStep::press("Zrus LHC", 0), ListStep::press("Zrus LHC", 0),
+                         ListStep::choose(0)});
   ASSERT_EQ(run("idc-vorg98").status, RunStatus::Done) << ::testing::PrintToString(port.errors());
   EXPECT_EQ(converted(), 2u);
 
@@ -145,7 +144,7 @@ TEST_F(IdcUnitListTest, CopyInTheList) {
   port.queueForm(std::map<std::string, std::string>{{"LHC_KOD", "x"}, {"LHC_KOD_ID", "1"}});
   port.queueForm(std::map<std::string, std::string>{{"LHC_KOD", "11"}, {"LHC_KOD_ID", "2"}});
   port.queueForm(std::map<std::string, std::string>{{"LHC_KOD", "13"}, {"LHC_KOD_ID", "1"}});
-  port.queueIdcUnitList({IdcUnitListStep::press("Kopíruj LHC", 1), IdcUnitListStep::choose(2)});
+  port.queueIdcUnitList({ListStep::press("Kopíruj LHC", 1), ListStep::choose(2)});
   ASSERT_EQ(run("idc-vorg98").status, RunStatus::Done) << ::testing::PrintToString(port.errors());
   EXPECT_EQ(converted(), 2u);
   std::vector<std::string> forms;
@@ -160,11 +159,44 @@ TEST_F(IdcUnitListTest, CopyInTheList) {
     EXPECT_EQ(count(table, {13, 1}), count(table, {12, 1})) << table;
 }
 
+// "LHC výběry" of the second unit: its first compartment copied into the
+// first unit under the ODD_ID asked for, its first stand deleted, and the
+// deletion committed when the window closes.
+TEST_F(IdcUnitListTest, PartsOfAUnitCopiedAndDeleted) {
+  auto db = formats::db::connectSqlAlias(idc::kIdcAlias);
+  auto number = [&](const std::string& sql) { return db->query(sql).value(0).asInteger(); };
+  const std::int64_t odd = number("select min(ODD) from POROST where LHC_KOD = 12 and LHC_KOD_ID = 1");
+  const std::int64_t oddStands =
+      number("select count(*) from POROST where LHC_KOD = 12 and LHC_KOD_ID = 1 and ODD = " + std::to_string(odd));
+  const std::int64_t stands11 = count("POROST", {11, 2}), stands12 = count("POROST", {12, 1});
+  ASSERT_GT(number("select count(*) from POROST where LHC_KOD = 11 and LHC_KOD_ID = 2 and ODD = " + std::to_string(odd)), 0)
+      << "the target has the compartment, so its ODD_ID is asked";
+
+  port.queueForm(std::map<std::string, std::string>{{"LHC_KOD", "11"}, {"LHC_KOD_ID", "2"}});
+  port.queueText("7");
+  port.queueAnswer(platform::Answer::Yes);  // the stand is deleted
+  port.queueAnswer(platform::Answer::Yes);  // and the deletion committed
+  port.queueIdcPartSelection({ListStep::press("Výběr ODD"), ListStep::press("Kopíruj do jiného LHC", 0),
+                              ListStep::press("Výběr POR"), ListStep::press("Smaž", 0)});
+  port.queueIdcUnitList({ListStep::press("LHC výběry", 1), ListStep::cancel()});
+  ASSERT_EQ(run("idc-show").status, RunStatus::Done) << ::testing::PrintToString(port.errors());
+  EXPECT_TRUE(port.errors().empty()) << ::testing::PrintToString(port.errors());
+  EXPECT_EQ(port.pendingAnswers(), 0u);
+  const auto messages = port.messages();
+  for (const char* text : {"Hotovo - Kopírování oddělění proběhlo.", "Hotovo - Mazání porostu proběhlo.",
+                           "provedeno definitvní zapsání změn z poslední transakce."})
+    EXPECT_NE(std::find(messages.begin(), messages.end(), text), messages.end()) << text;
+
+  EXPECT_EQ(number("select count(*) from POROST where LHC_KOD = 11 and LHC_KOD_ID = 2 and ODD_ID = 7"), oddStands);
+  EXPECT_EQ(count("POROST", {11, 2}), stands11 + oddStands);
+  EXPECT_EQ(count("POROST", {12, 1}), stands12 - 1);
+}
+
 // "Zobraz data IDC": the list with its buttons, then the module freed
 // however the list was closed.
 TEST_F(IdcUnitListTest, ShowLinksAndUnlinksThenFreesTheModule) {
-  port.queueIdcUnitList({IdcUnitListStep::press("Zobraz jen LHC", 1), IdcUnitListStep::press("Zobraz jen LHC", 1),
-                         IdcUnitListStep::cancel()});
+  port.queueIdcUnitList({ListStep::press("Zobraz jen LHC", 1), ListStep::press("Zobraz jen LHC", 1),
+                         ListStep::cancel()});
   const RunResult r = run("idc-show");
   EXPECT_EQ(r.status, RunStatus::Done) << ::testing::PrintToString(port.errors());
   EXPECT_EQ(r.finalText, "");

@@ -368,17 +368,14 @@ void MainWindowTest::idcUnitChosenInTheList() {
 
   bool shown = false;
   QStringList rows, buttons, unexpected;
-  QString selectionTip, title;
+  QString title;
   Answerer answerer([&](QWidget* w) {
     if (w->objectName() == "SeznamLHC" && !shown) {
       shown = true;
       title = w->windowTitle();
       auto* grid = w->findChild<QTableWidget*>();
       for (int r = 0; r < grid->rowCount(); ++r) rows << grid->item(r, 0)->text() + ":" + grid->item(r, 1)->text();
-      for (QPushButton* b : w->findChildren<QPushButton*>()) {
-        buttons << b->text() + (b->isEnabled() ? "" : " (off)");
-        if (b->text() == "LHC výběry") selectionTip = b->toolTip();
-      }
+      for (QPushButton* b : w->findChildren<QPushButton*>()) buttons << b->text() + (b->isEnabled() ? "" : " (off)");
       w->grab().save(QString(LESTRA_SCREENSHOT_DIR) + "/lestra-gui-seznam-lhc.png");
       grid->setCurrentCell(0, 0);
       buttonWithText(w, "OK")->click();
@@ -393,8 +390,7 @@ void MainWindowTest::idcUnitChosenInTheList() {
   QCOMPARE(title, QString("Seznam LHC"));
   QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
   QCOMPARE(rows, QStringList({"5:1"}));
-  QCOMPARE(buttons, QStringList({"LHC výběry (off)", "Zrus LHC", "Zobraz jen LHC", "Kopíruj LHC", "OK", "Storno"}));
-  QVERIFY(!selectionTip.isEmpty());
+  QCOMPARE(buttons, QStringList({"LHC výběry", "Zrus LHC", "Zobraz jen LHC", "Kopíruj LHC", "OK", "Storno"}));
   QCOMPARE(window.statusLine()->text(), QString("Operace provedena "));
   QCOMPARE(rowCount(destination / "ODDELENI.DB"), std::size_t{kCompartments});
 }

@@ -141,7 +141,7 @@ TEST(ScriptedPort, UnitListRunsItsScript) {
                             form.keys.erase(form.keys.begin() + static_cast<std::ptrdiff_t>(row));
                           }, {}});
   form.buttons.push_back({"LHC výběry", nullptr, "není okno"});
-  using Step = IdcUnitListStep;
+  using Step = ListStep;
   port.queueIdcUnitList({Step::press("Zrus LHC", 0), Step::choose(0)});
   port.queueIdcUnitList({Step::choose(1)});
   port.queueIdcUnitList({Step::press("LHC výběry", 0)});
