@@ -1,7 +1,10 @@
 #include "app/idc_unit_list.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,15 +21,19 @@ using platform::ui;
 
 namespace {
 
+// The values of a row as the grid shows them (null as an empty cell).
+std::vector<std::string> texts(const std::vector<formats::db::SqlValue>& values) {
+  std::vector<std::string> out;
+  out.reserve(values.size());
+  for (const auto& value : values) out.push_back(value.isNull() ? std::string() : value.asText());
+  return out;
+}
 
 void fillRows(IdcUnitListForm& form, const std::vector<idc::UnitRow>& units) {
   form.rows.clear();
   form.keys.clear();
   for (const idc::UnitRow& unit : units) {
-    std::vector<std::string> texts;
-    texts.reserve(unit.values.size());
-    for (const auto& value : unit.values) texts.push_back(value.isNull() ? std::string() : value.asText());
-    form.rows.push_back(std::move(texts));
+    form.rows.push_back(texts(unit.values));
     form.keys.push_back(unit.key.text());
   }
 }
@@ -44,13 +51,6 @@ std::function<void(std::size_t)> onUnit(idc::TFU_DTB_LES& dtb, IdcUnitListForm& 
       ui().error(e.what());
     }
   };
-}
-
-std::vector<std::string> texts(const std::vector<formats::db::SqlValue>& values) {
-  std::vector<std::string> out;
-  out.reserve(values.size());
-  for (const auto& value : values) out.push_back(value.isNull() ? std::string() : value.asText());
-  return out;
 }
 
 }  // namespace
