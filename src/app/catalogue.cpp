@@ -204,10 +204,11 @@ std::vector<Operation> build() {
   rows.push_back(hidden(row("idc-show", "Zobraz data IDC", "IDC", "-", "", [](Workbench& w) {
     TLesniCelek& s = w.session();
     if (!loginIdc(s)) return false;
-    // The list is a viewer: closing it in any way ends the operation.
-    chooseIdcUnit(*s.DtbLes(), w.idcUnit);
+    // The list is a viewer: closing it in any way ends the operation; only a
+    // unit given beforehand that the list lacks is a failure.
+    const bool chosen = chooseIdcUnit(*s.DtbLes(), w.idcUnit).has_value();
     s.SetDtbLes(nullptr);
-    return true;
+    return chosen || !w.idcUnit;
   })));
   rows.push_back(hidden(row("idc-clear", "Smazat vše v IDC", "IDC", "IDC", kDone, [](Workbench& w) {
     TLesniCelek& s = w.session();
