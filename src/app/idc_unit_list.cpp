@@ -90,9 +90,10 @@ void lhcVybery(idc::TFU_DTB_LES& dtb) {
     if (key) form.target = key->text();
     return key;
   };
-  for (auto [caption, k] : {std::pair{"Výběr ODD", idc::PartKind::Oddeleni}, std::pair{"Výběr POR", idc::PartKind::Porost},
-                            std::pair{"Výběr PSK", idc::PartKind::Skupina}, std::pair{"Výběr BZL", idc::PartKind::Bezlesi},
-                            std::pair{"Výběr JP", idc::PartKind::JinyPozemek}}) {
+  using idc::PartKind;
+  for (auto [caption, k] : {std::pair{"Výběr ODD", PartKind::Oddeleni}, std::pair{"Výběr POR", PartKind::Porost},
+                            std::pair{"Výběr PSK", PartKind::Skupina}, std::pair{"Výběr BZL", PartKind::Bezlesi},
+                            std::pair{"Výběr JP", PartKind::JinyPozemek}}) {
     form.buttons.push_back({caption,
                             [&, k = k](std::optional<std::size_t>) {
                               try {

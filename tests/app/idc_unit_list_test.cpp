@@ -169,7 +169,8 @@ TEST_F(IdcUnitListTest, PartsOfAUnitCopiedAndDeleted) {
   const std::int64_t oddStands =
       number("select count(*) from POROST where LHC_KOD = 12 and LHC_KOD_ID = 1 and ODD = " + std::to_string(odd));
   const std::int64_t stands11 = count("POROST", {11, 2}), stands12 = count("POROST", {12, 1});
-  ASSERT_GT(number("select count(*) from POROST where LHC_KOD = 11 and LHC_KOD_ID = 2 and ODD = " + std::to_string(odd)), 0)
+  ASSERT_GT(
+      number("select count(*) from POROST where LHC_KOD = 11 and LHC_KOD_ID = 2 and ODD = " + std::to_string(odd)), 0)
       << "the target has the compartment, so its ODD_ID is asked";
 
   port.queueForm(std::map<std::string, std::string>{{"LHC_KOD", "11"}, {"LHC_KOD_ID", "2"}});
