@@ -1,6 +1,7 @@
 #include "app/catalogue.h"
 
 #include "app/driver.h"
+#include "app/idc_unit_list.h"
 #include "app/ishul_import.h"
 #include "app/lesni_celek.h"
 #include "formats/idc/idc_module.h"
@@ -8,7 +9,6 @@
 #include "formats/vorg97/ovr.h"
 #include "formats/vorg98/ovr98.h"
 #include "app/workbench.h"
-#include "formats/idc/idc_module.h"
 #include "platform/ui_port.h"
 #include "platform/file_system.h"
 #include "platform/home.h"
@@ -30,7 +30,6 @@ constexpr const char* kComparison = "porovnání dvou zdrojů";
 constexpr const char* kTransformations = "úpravy vorgu 98 a načtení z GIS";
 constexpr const char* kDivision = "změny rozdělení a kódy katastrů";
 constexpr const char* kChecks = "kontroly proti IDC";
-constexpr const char* kIdcList = "okno se seznamem LHC v IDC";
 
 // "Přihašení do databáze IDC ": the session's IDC module logged in; a
 // failure is told and nothing runs.
@@ -43,27 +42,6 @@ bool loginIdc(TLesniCelek& s) {
   }
   StavovyRadek(s, "Databáze otevřena ");
   return true;
-}
-
-// The unit of the IDC list: given beforehand (--lhc), else asked.
-std::optional<formats::idc::UnitKey> chooseIdcUnit(Workbench& w, formats::idc::TFU_DTB_LES& idc) {
-  std::string answer;
-  if (w.idcUnit) {
-    answer = *w.idcUnit;
-  } else {
-    const auto& units = idc.SeznamLHC();
-    std::string prompt = "LHC_KOD:LHC_KOD_ID";
-    for (const auto& u : units) prompt += "\n" + u.key.text();
-    auto typed = ui().askText("Seznam LHC", prompt, units.empty() ? std::string() : units.front().key.text());
-    if (!typed) return std::nullopt;
-    answer = *typed;
-  }
-  auto key = formats::idc::parseUnitKey(answer);
-  if (!key || !idc.NastavLHC(*key)) {
-    ui().error("V databázi IDC není LHC \"" + answer + "\" (zadává se LHC_KOD:LHC_KOD_ID).");
-    return std::nullopt;
-  }
-  return key;
 }
 
 // An export: the column lists come from the ini file in the home; the session
@@ -170,7 +148,7 @@ std::vector<Operation> build() {
   rows.push_back(stored(row("idc-vorg98", "Z IDC do vorgu98", "IDC", "Vorg 98", "Operace provedena ", [](Workbench& w) {
     TLesniCelek& s = w.session();
     if (!loginIdc(s)) return false;
-    auto key = chooseIdcUnit(w, *s.DtbLes());
+    auto key = chooseIdcUnit(*s.DtbLes(), w.idcUnit);
     if (!key) {
       s.SetDtbLes(nullptr);
       return false;
@@ -223,7 +201,15 @@ std::vector<Operation> build() {
   }
 
   // Present but hidden.
-  rows.push_back(hidden(waiting("idc-show", "Zobraz data IDC", "IDC", "-", "", kIdcList)));
+  rows.push_back(hidden(row("idc-show", "Zobraz data IDC", "IDC", "-", "", [](Workbench& w) {
+    TLesniCelek& s = w.session();
+    if (!loginIdc(s)) return false;
+    // The list is a viewer: closing it in any way ends the operation; only a
+    // unit given beforehand that the list lacks is a failure.
+    const bool chosen = chooseIdcUnit(*s.DtbLes(), w.idcUnit).has_value();
+    s.SetDtbLes(nullptr);
+    return chosen || !w.idcUnit;
+  })));
   rows.push_back(hidden(row("idc-clear", "Smazat vše v IDC", "IDC", "IDC", kDone, [](Workbench& w) {
     TLesniCelek& s = w.session();
     if (!loginIdc(s)) return false;

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "gui/data_directory_form.h"
+#include "gui/idc_part_selection_form.h"
+#include "gui/idc_unit_list_form.h"
 
 namespace lestra::gui {
 
@@ -118,6 +120,17 @@ platform::DataDirectoryResult QtPort::chooseDataDirectory(platform::DataDirector
   TS_VyhlSoub1 dialog(form, dialogParent(parent_));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.result();
+}
+
+std::optional<std::string> QtPort::chooseIdcUnit(platform::IdcUnitListForm& form) {
+  IdcUnitListDialog dialog(form, dialogParent(parent_));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.chosen();
+}
+
+void QtPort::showIdcPartSelection(platform::IdcPartSelectionForm& form) {
+  IdcPartSelectionDialog dialog(form, dialogParent(parent_));
+  dialog.exec();
 }
 
 std::optional<std::string> QtPort::askText(const std::string& caption, const std::string& prompt,

@@ -39,6 +39,8 @@ class QtPort : public platform::UiPort {
                                                       const std::string& initialDir, const std::string& mask,
                                                       bool multiple) override;
   platform::DataDirectoryResult chooseDataDirectory(platform::DataDirectoryForm& form) override;
+  std::optional<std::string> chooseIdcUnit(platform::IdcUnitListForm& form) override;
+  void showIdcPartSelection(platform::IdcPartSelectionForm& form) override;
   std::optional<std::string> askText(const std::string& caption, const std::string& prompt,
                                      const std::string& initial) override;
   bool fillForm(const std::string& caption, std::vector<platform::FormField>& fields) override;

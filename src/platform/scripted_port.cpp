@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 
+#include <stdexcept>
+
 namespace lestra::platform {
 
 const char* callKindName(UiCall::Kind kind) {
@@ -17,6 +19,9 @@ const char* callKindName(UiCall::Kind kind) {
     case UiCall::Kind::Status: return "status";
     case UiCall::Kind::TextLine: return "textLine";
     case UiCall::Kind::Beep: return "beep";
+    case UiCall::Kind::IdcUnitList: return "idcUnitList";
+    case UiCall::Kind::IdcPartSelection: return "idcPartSelection";
+    case UiCall::Kind::Button: return "button";
   }
   return "?";
 }
@@ -107,6 +112,58 @@ bool ScriptedPort::fillForm(const std::string& caption, std::vector<FormField>& 
     for (const auto& [name, value] : *values)
       if (equalsIgnoreCase(name, field.name)) field.value = value;
   return true;
+}
+
+std::optional<std::string> ScriptedPort::chooseIdcUnit(IdcUnitListForm& form) {
+  std::string keys;
+  for (const std::string& key : form.keys) keys += (keys.empty() ? "" : "\n") + key;
+  record(UiCall::Kind::IdcUnitList, form.caption, keys);
+  lastUnitList_ = form;
+  for (auto& button : lastUnitList_->buttons) button.action = nullptr;
+  if (unitLists_.empty()) return std::nullopt;
+  const std::vector<ListStep> steps = std::move(unitLists_.front());
+  unitLists_.pop_front();
+  for (const ListStep& step : steps) {
+    if (step.kind == ListStep::Kind::Cancel) return std::nullopt;
+    // A row the list does not have (any more) is a fault of the script.
+    if (step.row >= form.keys.size())
+      throw std::out_of_range("Seznam LHC nemá řádek " + std::to_string(step.row + 1) + ".");
+    if (step.kind == ListStep::Kind::Choose) return form.keys[step.row];
+    const IdcUnitListForm::Button* button = nullptr;
+    for (const auto& b : form.buttons)
+      if (b.caption == step.button) button = &b;
+    if (button == nullptr || !button->unavailable.empty() || !button->action)
+      throw std::invalid_argument("Tlačítko \"" + step.button + "\" v seznamu LHC nelze stisknout.");
+    record(UiCall::Kind::Button, step.button, form.keys[step.row]);
+    button->action(step.row);
+  }
+  return std::nullopt;
+}
+
+void ScriptedPort::showIdcPartSelection(IdcPartSelectionForm& form) {
+  record(UiCall::Kind::IdcPartSelection, form.caption, {});
+  if (partSelections_.empty()) return;
+  const std::vector<ListStep> steps = std::move(partSelections_.front());
+  partSelections_.pop_front();
+  for (const ListStep& step : steps) {
+    if (step.kind != ListStep::Kind::Press) return;
+    const IdcPartSelectionForm::Button* button = nullptr;
+    for (const auto& b : form.buttons)
+      if (b.caption == step.button) button = &b;
+    if (button == nullptr || !button->action)
+      throw std::invalid_argument("Tlačítko \"" + step.button + "\" ve výběrech LHC nelze stisknout.");
+    if (!button->needsRow) {
+      record(UiCall::Kind::Button, step.button, {});
+      button->action(std::nullopt);
+      continue;
+    }
+    if (step.row >= form.rows.size())
+      throw std::out_of_range("Výběr LHC nemá řádek " + std::to_string(step.row + 1) + ".");
+    std::string values;
+    for (const std::string& v : form.rows[step.row]) values += (values.empty() ? "" : " ") + v;
+    record(UiCall::Kind::Button, step.button, values);
+    button->action(step.row);
+  }
 }
 
 void ScriptedPort::setStatus(const std::string& text) { record(UiCall::Kind::Status, {}, text); }

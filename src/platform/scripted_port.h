@@ -15,7 +15,7 @@ namespace lestra::platform {
 struct UiCall {
   enum class Kind {
     Message, Warning, Error, Question, ChooseDirectory, ChooseFiles, AskText, FillForm,
-    Status, TextLine, Beep,
+    Status, TextLine, Beep, IdcUnitList, IdcPartSelection, Button,
   };
   Kind kind;
   std::string caption;  // caption of a dialog, viewer of a text line
@@ -24,6 +24,18 @@ struct UiCall {
 };
 
 const char* callKindName(UiCall::Kind kind);
+
+// One step of what a user does in a list window: press a button on a row,
+// choose a row (the list closes with it), or cancel (close).
+struct ListStep {
+  enum class Kind { Press, Choose, Cancel };
+  Kind kind = Kind::Cancel;
+  std::size_t row = 0;
+  std::string button;
+  static ListStep press(std::string button, std::size_t row = 0) { return {Kind::Press, row, std::move(button)}; }
+  static ListStep choose(std::size_t row) { return {Kind::Choose, row, {}}; }
+  static ListStep cancel() { return {}; }
+};
 
 class ScriptedPort : public UiPort {
  public:
@@ -40,6 +52,15 @@ class ScriptedPort : public UiPort {
     forms_.push_back(std::move(values));
   }
 
+  // What the user does in one showing of the IDC unit list; the steps run in
+  // order, and a script that neither chooses nor cancels ends cancelled.
+  void queueIdcUnitList(std::vector<ListStep> steps) { unitLists_.push_back(std::move(steps)); }
+  // The list as it was last shown, before its script ran (no buttons run).
+  const std::optional<IdcUnitListForm>& lastIdcUnitList() const { return lastUnitList_; }
+  // What the user does in one showing of the part selection: presses (a row
+  // where the button needs one), then close; an empty script only closes.
+  void queueIdcPartSelection(std::vector<ListStep> steps) { partSelections_.push_back(std::move(steps)); }
+
   const std::vector<UiCall>& calls() const { return calls_; }
   // The texts of every call of one kind, in order.
   std::vector<std::string> texts(UiCall::Kind kind) const;
@@ -54,7 +75,7 @@ class ScriptedPort : public UiPort {
   // Answers still queued (a test can check that all were used).
   std::size_t pendingAnswers() const {
     return directories_.size() + files_.size() + texts_.size() + answers_.size() + forms_.size() +
-           answersForAll_.size();
+           answersForAll_.size() + unitLists_.size() + partSelections_.size();
   }
 
   void message(const std::string& text) override;
@@ -75,6 +96,12 @@ class ScriptedPort : public UiPort {
   std::optional<std::string> askText(const std::string& caption, const std::string& prompt,
                                      const std::string& initial) override;
   bool fillForm(const std::string& caption, std::vector<FormField>& fields) override;
+  // Recorded as an IdcUnitList call whose text is the keys joined by line
+  // ends; each button pressed is recorded as a Button call on the row's key.
+  std::optional<std::string> chooseIdcUnit(IdcUnitListForm& form) override;
+  // Recorded as an IdcPartSelection call with the form's caption; each press
+  // as a Button call whose text is the row's values joined by blanks.
+  void showIdcPartSelection(IdcPartSelectionForm& form) override;
   void setStatus(const std::string& text) override;
   void beep() override;
   void textLine(const std::string& viewer, const std::string& line) override;
@@ -91,6 +118,9 @@ class ScriptedPort : public UiPort {
   std::deque<Answer> answers_;
   std::deque<AnswerForAll> answersForAll_;
   std::deque<std::optional<std::map<std::string, std::string>>> forms_;
+  std::deque<std::vector<ListStep>> unitLists_;
+  std::optional<IdcUnitListForm> lastUnitList_;
+  std::deque<std::vector<ListStep>> partSelections_;
   std::vector<UiCall> calls_;
 };
 

@@ -40,6 +40,13 @@ DataDirectoryResult UiPort::chooseDataDirectory(DataDirectoryForm& form) {
   return result;
 }
 
+std::optional<std::string> UiPort::chooseIdcUnit(IdcUnitListForm& form) {
+  if (form.preset) return form.preset;
+  std::string prompt = "LHC_KOD:LHC_KOD_ID";
+  for (const std::string& key : form.keys) prompt += "\n" + key;
+  return askText(form.caption, prompt, form.keys.empty() ? std::string() : form.keys.front());
+}
+
 const char* purposeName(DialogPurpose purpose) {
   // The names of the command-line options that answer each purpose.
   switch (purpose) {

@@ -2,6 +2,7 @@
 // The one port through which procedures talk to the user. Procedures never touch
 // a toolkit: the desktop window, the console and the test harness each implement
 // this interface.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -65,6 +66,46 @@ struct DataDirectoryResult {
   std::string directory;
 };
 
+// The IDC unit list "Seznam LHC": a grid of units (one row per unit, the
+// texts of its columns) and the buttons that act on the unit of the current
+// row. An action may change the list: it refills rows and keys itself.
+struct IdcUnitListForm {
+  std::string caption = "Seznam LHC";
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;
+  // The unit of each row, "LHC_KOD:LHC_KOD_ID": what choosing the row answers.
+  std::vector<std::string> keys;
+  // The answer given beforehand (the command line's --lhc), used by a port
+  // without the window instead of asking.
+  std::optional<std::string> preset;
+  struct Button {
+    std::string caption;
+    // Acts on the unit of a row (an index into rows).
+    std::function<void(std::size_t row)> action;
+    // Not empty: the button is shown disabled, and this says why.
+    std::string unavailable;
+  };
+  std::vector<Button> buttons;
+};
+
+// The parts of one unit ("LHC výběry"): the selection list of one kind of
+// part in a grid, the unit copies go to, and the buttons. Selection buttons
+// fill the grid; the others act on a row of it. Closed by the user only.
+struct IdcPartSelectionForm {
+  std::string caption;
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;
+  // Shown after "LHC do kterého se bude kopírovat :" once a target is known.
+  std::string target;
+  struct Button {
+    std::string caption;
+    // The row of the grid the action is for; nullopt for a button that needs none.
+    std::function<void(std::optional<std::size_t> row)> action;
+    bool needsRow = false;
+  };
+  std::vector<Button> buttons;
+};
+
 class UiPort {
  public:
   virtual ~UiPort() = default;
@@ -96,6 +137,13 @@ class UiPort {
   // directory dialog; an answer that does not exist is made as a new directory
   // where the form offers one.
   virtual DataDirectoryResult chooseDataDirectory(DataDirectoryForm& form);
+  // The IDC unit list: the key of the chosen row, nullopt when cancelled. A
+  // port without the window answers the preset, else asks the key as text
+  // (the keys of the list shown in the prompt), and has no buttons.
+  virtual std::optional<std::string> chooseIdcUnit(IdcUnitListForm& form);
+  // The part selection of a unit; returns when the user closes it. A port
+  // without the window shows nothing and returns at once.
+  virtual void showIdcPartSelection(IdcPartSelectionForm& /*form*/) {}
   virtual std::optional<std::string> askText(const std::string& caption,
                                              const std::string& prompt,
                                              const std::string& initial) = 0;

@@ -75,4 +75,28 @@ TEST_F(IdcCommand, CreateLoadListShowCopyDeleteAndLcr) {
   EXPECT_EQ(Lestra(home() + "idc show x:1").status, 1);
 }
 
+// The unit list answered on the command line: --lhc names a unit of the list,
+// which is converted, or the operation fails naming the answer.
+TEST_F(IdcCommand, UnitListAnsweredByLhc) {
+  ASSERT_EQ(Lestra(home() + "idc create").status, 0);
+  const fs::path data = root / "u" / "data";
+  lestra::synthetic::UnitOptions o;
+  o.compartments = 2;
+  lestra::synthetic::writeUnit(data, o);
+  ASSERT_EQ(Lestra(home() + "--source " + data.string() + " idc load --as 512:1").status, 0);
+
+  const fs::path dest = root / "v98" / "zdroj";
+  ASSERT_EQ(Lestra(home() + "vorg98 create " + dest.string()).status, 0);
+  auto r = Lestra(home() + "convert idc-vorg98 --lhc 512:1 --dest " + dest.string());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Z IDC načteno oddělení 2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Operace provedena "), std::string::npos) << r.out;
+
+  r = Lestra(home() + "convert idc-show --lhc 512:1");
+  EXPECT_EQ(r.status, 0) << r.out;
+  r = Lestra(home() + "convert idc-show --lhc 9:9");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("V databázi IDC není LHC \"9:9\""), std::string::npos) << r.out;
+}
+
 }  // namespace

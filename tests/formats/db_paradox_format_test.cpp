@@ -264,6 +264,8 @@ TEST(ParadoxBlockChain, AgreesWithAPlainListUnderRandomEdits) {
       // A row put at the end (next id), at the front, or in between.
       auto& [b, ids] = model[rng() % model.size()];
       int slot = rng() % 2 ? static_cast<int>(ids.size()) : static_cast<int>(rng() % (ids.size() + 1));
+      // Now and then an id far from the others (a row that moved here).
+      if (rng() % 16 == 0) nextId += 70000;
       std::uint64_t id = nextId++;
       chain.insertRow(b, slot, id);
       ids.insert(ids.begin() + slot, id);
@@ -340,4 +342,29 @@ TEST(ParadoxBlockChain, KeepsAppendedBlocksAsOneRun) {
   EXPECT_EQ(chain.idAt(5001, 0), 79991u);
   EXPECT_EQ(chain.rowCount(), 100000u);
   EXPECT_LE(chain.runCount(), 7u);
+}
+
+// Blocks whose rows were put in between (ids out of order) are kept as a few
+// runs with their ids listed in two bytes each, not a run of their own each.
+TEST(ParadoxBlockChain, BlocksOfRowsPutInBetweenShareRuns) {
+  px::BlockChain chain;
+  std::uint64_t id = 1;
+  for (int b = 1; b <= 2000; ++b) {
+    chain.insertAfter(b - 1, b, 0, 0);
+    for (int s = 0; s < 20; ++s) chain.insertRow(b, s % 3 == 2 ? s - 1 : s, id++);
+  }
+  EXPECT_LE(chain.runCount(), 2 * 2000u * 20 / px::BlockChain::kListedRows);
+  // The first rows of block 701 (rows 14000 on).
+  const std::uint64_t want[] = {14001, 14003, 14002, 14004, 14006, 14005};
+  for (int s = 0; s < 6; ++s) {
+    EXPECT_EQ(chain.idAt(701, s), want[s]) << s;
+    EXPECT_EQ(chain.rowOfId(want[s]), 14000u + static_cast<std::size_t>(s));
+  }
+  // A block split in the middle of such a run keeps every id.
+  chain.splitInto(1000, 10, 3000);
+  EXPECT_EQ(chain.next(1000), 3000);
+  EXPECT_EQ(chain.idAt(3000, 0), 19992u);
+  EXPECT_EQ(chain.rowOfId(19992), 19990u);
+  EXPECT_EQ(chain.rowOfId(19991), 19991u);
+  EXPECT_EQ(chain.rowCount(), 40000u);
 }

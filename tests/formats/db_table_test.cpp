@@ -161,6 +161,49 @@ TEST(ParadoxTable, ShuffledInsertsDeletesAndKeyMovesKeepOrderAndBookmarks) {
   EXPECT_EQ(keysThroughPxlibIndex(dir.path() / "ZASOBA.DB", dir.path() / "ZASOBA.PX"), want);
 }
 
+// The way new rows of a unit are written: a row is put first in its group
+// (its key not yet known), then given its key, which moves it to the group's
+// end. Rows stay in key order, a bookmark keeps its row, and every block but
+// the last is full, so the file is as short as its rows allow.
+TEST(ParadoxTable, RowsPutAndMovedNearTheEndKeepEveryBlockButTheLastFull) {
+  dbtest::TempDir dir;
+  createKeyed(dir.str(), "ETAZ.DB");
+  std::vector<std::pair<int, int>> want;
+  db::Bookmark mark = 0;
+  {
+    db::Table t(dir.str(), "ETAZ.DB");
+    t.open();
+    int id = 0;
+    for (int vazba = 1; vazba <= 400; ++vazba)
+      for (int k = 0; k < 1 + vazba % 4; ++k) {
+        appendRow(t, vazba, -1, "", 0);
+        t.edit();
+        t.fieldByName("ID").setAsInteger(++id);
+        t.fieldByName("PSK").setAsString("1a");
+        t.post();
+        ASSERT_EQ(t.fieldByName("ID").asInteger(), id);
+        want.emplace_back(vazba, id);
+        if (id == 77) mark = t.bookmark();
+      }
+    EXPECT_EQ(keys(t), want);
+    t.gotoBookmark(mark);
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 77);
+  }
+  const fs::path file = dir.path() / "ETAZ.DB";
+  std::ifstream in(file, std::ios::binary);
+  unsigned char head[6] = {};
+  in.read(reinterpret_cast<char*>(head), 6);
+  const std::size_t recordSize = head[0] | head[1] << 8, headerSize = head[2] | head[3] << 8;
+  const std::size_t blockSize = head[5] * 1024u, perBlock = (blockSize - 6) / recordSize;
+  const std::size_t blocks = (want.size() + perBlock - 1) / perBlock;
+  EXPECT_EQ(fs::file_size(file), headerSize + blocks * blockSize);
+  db::Table again(dir.str(), "ETAZ.DB");
+  again.open();
+  EXPECT_EQ(keys(again), want);
+  again.close();
+  EXPECT_EQ(keysThroughPxlibIndex(file, dir.path() / "ETAZ.PX"), want);
+}
+
 // A table whose blocks are out of file order, opened again and grown: rows
 // appended after its end and put between its rows keep key order, a bookmark
 // keeps its row, and the file and its index agree once more.

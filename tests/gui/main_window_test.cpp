@@ -17,12 +17,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "app/catalogue.h"
+#include "forest/lhc.h"
+#include "forest/oddeleni.h"
+#include "forest/registration.h"
+#include "formats/db/sql_aliases.h"
 #include "formats/db/table.h"
+#include "formats/idc/idc_module.h"
+#include "formats/idc/idc_schema.h"
 #include "formats/vorg97/ovr.h"
 #include "formats/vorg98/ovr98.h"
+#include "formats/vorg98/vorg98_io.h"
 #include "framework/message.h"
+#include "framework/property.h"
 #include "gui/data_directory_form.h"
 #include "gui/main_window.h"
 #include "platform/home.h"
@@ -83,6 +92,7 @@ class MainWindowTest : public QObject {
   void cancelledDialogEndsTheOperationOnly();
   void vorg98ToVorg97ThroughTheDialog();
   void closingWaitsForTheRunningOperation();
+  void idcUnitChosenInTheList();
 
  private:
   QTemporaryDir root_;
@@ -320,6 +330,69 @@ void MainWindowTest::closingWaitsForTheRunningOperation() {
   QCOMPARE(window->statusLine()->text(), QString("Operace provedena"));
   QTRY_VERIFY(!window->isVisible());
   QCOMPARE(rowCount(destination_ / "ODDELENI.DB"), std::size_t{kCompartments});
+}
+
+void MainWindowTest::idcUnitChosenInTheList() {
+  namespace idc = lestra::formats::idc;
+  namespace v98 = lestra::formats::vorg98;
+  const fs::path root = root_.path().toStdString();
+  // The generated unit in the home's IDC database; an empty Vorg 98 destination.
+  lestra::forest::RegisterForestClasses();
+  idc::createIdcSet(*lestra::formats::db::connectSqlAlias(idc::kIdcAlias),
+                    lestra::platform::homeDirectory() / "CISELNIK");
+  lestra::platform::IniFile ini(lestra::platform::homeFile(v98::kVvgIni).string());
+  ini.writeString(v98::kIniSection, "DataNacist", "PATH=" + source_.string());
+  {
+    idc::TFU_DTB_LES dtb;
+    QVERIFY(dtb.Connect());
+    v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, false});
+    lestra::forest::TLHC header;
+    v98::NactiLHC(header, from);
+    lestra::framework::SetPropertyValueText(&header, "LHC_KOD", "5");
+    lestra::framework::SetPropertyValueText(&header, "LHC_KOD_ID", "1");
+    dtb.UlozLHCDoIDC(header);
+    from.table(v98::DataTable::ODDELENI).first();
+    while (std::unique_ptr<lestra::forest::TOddeleni> c{v98::NactiOddeleni(from, true)})
+      dtb.UlozOddeleniDoIDC(*c, {5, 1});
+  }
+  const fs::path destination = root / "idc98" / "data";
+  v98::createDataDirectory(destination);
+  ini.writeString(v98::kIniSection, "DATA", "PATH=" + destination.string());
+
+  TFLestra_hl window(false);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  auto* button = window.findChild<QPushButton*>("idc-vorg98");
+  QVERIFY(button != nullptr);
+  QCOMPARE(button->text(), QString("Z IDC do vorgu98"));
+
+  bool shown = false;
+  QStringList rows, buttons, unexpected;
+  QString title;
+  Answerer answerer([&](QWidget* w) {
+    if (w->objectName() == "SeznamLHC" && !shown) {
+      shown = true;
+      title = w->windowTitle();
+      auto* grid = w->findChild<QTableWidget*>();
+      for (int r = 0; r < grid->rowCount(); ++r) rows << grid->item(r, 0)->text() + ":" + grid->item(r, 1)->text();
+      for (QPushButton* b : w->findChildren<QPushButton*>()) buttons << b->text() + (b->isEnabled() ? "" : " (off)");
+      w->grab().save(QString(LESTRA_SCREENSHOT_DIR) + "/lestra-gui-seznam-lhc.png");
+      grid->setCurrentCell(0, 0);
+      buttonWithText(w, "OK")->click();
+    } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      unexpected << box->text();
+      box->reject();
+    }
+  });
+  QTest::mouseClick(button, Qt::LeftButton);
+
+  QVERIFY(shown);
+  QCOMPARE(title, QString("Seznam LHC"));
+  QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(" | ")));
+  QCOMPARE(rows, QStringList({"5:1"}));
+  QCOMPARE(buttons, QStringList({"LHC výběry", "Zrus LHC", "Zobraz jen LHC", "Kopíruj LHC", "OK", "Storno"}));
+  QCOMPARE(window.statusLine()->text(), QString("Operace provedena "));
+  QCOMPARE(rowCount(destination / "ODDELENI.DB"), std::size_t{kCompartments});
 }
 
 int main(int argc, char** argv) {

@@ -104,6 +104,61 @@ TEST(ConsolePort, OutputTexts) {
             "\rUlozeno oddeleni 1\x1b[K\rUlozeno oddeleni 2\x1b[K\nhotovo\n\rkonec\x1b[K");
 }
 
+IdcUnitListForm unitList() {
+  IdcUnitListForm form;
+  form.columns = {"LHC_KOD", "LHC_KOD_ID", "LHC_NAZ"};
+  form.rows = {{"11", "2", "Horní"}, {"12", "1", "Dolní"}};
+  form.keys = {"11:2", "12:1"};
+  return form;
+}
+
+// Without the window the key is the preset, else typed on a terminal with the
+// list's keys shown; with neither the list is cancelled.
+TEST(ConsolePort, UnitListAnswersPresetOrTypedKey) {
+  Console preset("", false);
+  IdcUnitListForm form = unitList();
+  form.preset = "12:1";
+  EXPECT_EQ(preset.port.chooseIdcUnit(form), "12:1");
+  EXPECT_EQ(preset.err.str(), "");
+
+  Console typed("\n12:1\n", true);
+  form.preset.reset();
+  EXPECT_EQ(typed.port.chooseIdcUnit(form), "11:2");  // the first row by default
+  EXPECT_EQ(typed.port.chooseIdcUnit(form), "12:1");
+  EXPECT_EQ(typed.err.str().find("Seznam LHC: LHC_KOD:LHC_KOD_ID\n11:2\n12:1 [11:2]: "), 0u) << typed.err.str();
+
+  Console none("", false);
+  EXPECT_FALSE(none.port.chooseIdcUnit(form));
+}
+
+TEST(ScriptedPort, UnitListRunsItsScript) {
+  ScriptedPort port;
+  IdcUnitListForm form = unitList();
+  std::vector<std::size_t> pressed;
+  form.buttons.push_back({"Zrus LHC", [&](std::size_t row) {
+                            pressed.push_back(row);
+                            form.rows.erase(form.rows.begin() + static_cast<std::ptrdiff_t>(row));
+                            form.keys.erase(form.keys.begin() + static_cast<std::ptrdiff_t>(row));
+                          }, {}});
+  form.buttons.push_back({"LHC výběry", nullptr, "není okno"});
+  using Step = ListStep;
+  port.queueIdcUnitList({Step::press("Zrus LHC", 0), Step::choose(0)});
+  port.queueIdcUnitList({Step::choose(1)});
+  port.queueIdcUnitList({Step::press("LHC výběry", 0)});
+  // The second row is chosen after the first was deleted: the list acts on
+  // its rows as they are when each step runs.
+  EXPECT_EQ(port.chooseIdcUnit(form), "12:1");
+  EXPECT_EQ(pressed, std::vector<std::size_t>{0});
+  EXPECT_THROW(port.chooseIdcUnit(form), std::out_of_range);
+  EXPECT_THROW(port.chooseIdcUnit(form), std::invalid_argument);  // a disabled button
+  EXPECT_FALSE(port.chooseIdcUnit(form));                         // nothing queued: cancelled
+  EXPECT_EQ(port.texts(UiCall::Kind::IdcUnitList),
+            (std::vector<std::string>{"11:2\n12:1", "12:1", "12:1", "12:1"}));
+  EXPECT_EQ(port.texts(UiCall::Kind::Button), std::vector<std::string>{"11:2"});
+  ASSERT_TRUE(port.lastIdcUnitList());
+  EXPECT_EQ(port.lastIdcUnitList()->keys, std::vector<std::string>{"12:1"});
+}
+
 TEST(ScriptedPort, QueuedAnswersAndRecordedCalls) {
   ScriptedPort port;
   port.queueDirectory("/src");

@@ -4,6 +4,117 @@
 
 namespace lestra::formats::db::paradox {
 
+IdList::IdList(std::uint64_t first, std::size_t n) : base_(first) {
+  if (n > 0x10000) {
+    widen();
+    ids_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) ids_[i] = first + i;
+    return;
+  }
+  offsets_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) offsets_[i] = static_cast<std::uint16_t>(i);
+}
+
+void IdList::widen() {
+  if (wide_) return;
+  ids_.resize(offsets_.size());
+  for (std::size_t i = 0; i < offsets_.size(); ++i) ids_[i] = base_ + offsets_[i];
+  offsets_.clear();
+  offsets_.shrink_to_fit();
+  wide_ = true;
+}
+
+std::uint64_t IdList::lowest() const {
+  std::uint64_t lo = UINT64_MAX;
+  for (std::size_t k = 0; k < size(); ++k) lo = std::min(lo, at(k));
+  return lo;
+}
+
+std::uint64_t IdList::highest() const {
+  std::uint64_t hi = 0;
+  for (std::size_t k = 0; k < size(); ++k) hi = std::max(hi, at(k));
+  return hi;
+}
+
+void IdList::insert(std::size_t k, std::uint64_t id) {
+  const auto at = static_cast<std::ptrdiff_t>(k);
+  if (!wide_ && offsets_.empty()) base_ = id;
+  if (!wide_ && id < base_) {
+    const std::uint64_t shift = base_ - id;
+    if (highest() - id <= 0xFFFF) {
+      for (auto& o : offsets_) o = static_cast<std::uint16_t>(o + shift);
+      base_ = id;
+    } else {
+      widen();
+    }
+  }
+  if (!wide_ && id - base_ > 0xFFFF) widen();
+  if (wide_)
+    ids_.insert(ids_.begin() + at, id);
+  else
+    offsets_.insert(offsets_.begin() + at, static_cast<std::uint16_t>(id - base_));
+}
+
+void IdList::erase(std::size_t k) {
+  const auto at = static_cast<std::ptrdiff_t>(k);
+  if (wide_)
+    ids_.erase(ids_.begin() + at);
+  else
+    offsets_.erase(offsets_.begin() + at);
+}
+
+long IdList::find(std::uint64_t id, std::size_t from, std::size_t to) const {
+  if (wide_) {
+    for (std::size_t k = from; k < to; ++k)
+      if (ids_[k] == id) return static_cast<long>(k);
+    return -1;
+  }
+  if (id < base_ || id - base_ > 0xFFFF) return -1;
+  const auto o = static_cast<std::uint16_t>(id - base_);
+  for (std::size_t k = from; k < to; ++k)
+    if (offsets_[k] == o) return static_cast<long>(k);
+  return -1;
+}
+
+IdList IdList::splitOff(std::size_t k) {
+  IdList rest(0, 0);
+  rest.wide_ = wide_;
+  rest.base_ = base_;
+  const auto at = static_cast<std::ptrdiff_t>(k);
+  if (wide_) {
+    rest.ids_.assign(ids_.begin() + at, ids_.end());
+    ids_.resize(k);
+  } else {
+    rest.offsets_.assign(offsets_.begin() + at, offsets_.end());
+    offsets_.resize(k);
+  }
+  return rest;
+}
+
+void IdList::append(const IdList& other) {
+  if (other.size() == 0) return;
+  if (size() == 0 && !wide_) base_ = other.at(0);
+  const std::uint64_t lo = std::min(size() ? lowest() : UINT64_MAX, other.lowest());
+  const std::uint64_t hi = std::max(size() ? highest() : 0, other.highest());
+  if (!wide_ && hi - lo <= 0xFFFF) {
+    if (lo < base_) {
+      const std::uint64_t shift = base_ - lo;
+      for (auto& o : offsets_) o = static_cast<std::uint16_t>(o + shift);
+      base_ = lo;
+    }
+    for (std::size_t k = 0; k < other.size(); ++k) offsets_.push_back(static_cast<std::uint16_t>(other.at(k) - base_));
+    return;
+  }
+  widen();
+  for (std::size_t k = 0; k < other.size(); ++k) ids_.push_back(other.at(k));
+}
+
+bool IdList::consecutive() const {
+  for (std::size_t k = 1; k < size(); ++k)
+    if (at(k) != at(0) + k) return false;
+  return true;
+}
+
 void BlockChain::clear() {
   root_ = 0;
   nodes_.clear();
@@ -213,7 +324,9 @@ int BlockChain::prev(int b) const {
 
 std::uint64_t BlockChain::idAt(int b, int slot) const {
   const Run& r = node(runOf(b));
-  if (r.ids) return (*r.ids)[static_cast<std::size_t>(slot)];
+  if (r.ids)
+    return r.ids->at(static_cast<std::size_t>(b - r.first) * static_cast<std::size_t>(r.count) +
+                     static_cast<std::size_t>(slot));
   return r.firstId + static_cast<std::uint64_t>(b - r.first) * static_cast<std::uint64_t>(r.count) +
          static_cast<std::uint64_t>(slot);
 }
@@ -223,8 +336,9 @@ int BlockChain::slotOf(int b, std::uint64_t id) const {
   if (!x) return -1;
   const Run& r = node(x);
   if (r.ids) {
-    auto it = std::find(r.ids->begin(), r.ids->end(), id);
-    return it == r.ids->end() ? -1 : static_cast<int>(it - r.ids->begin());
+    const std::size_t from = static_cast<std::size_t>(b - r.first) * static_cast<std::size_t>(r.count);
+    const long k = r.ids->find(id, from, from + static_cast<std::size_t>(r.count));
+    return k < 0 ? -1 : static_cast<int>(static_cast<std::size_t>(k) - from);
   }
   std::uint64_t start = r.firstId + static_cast<std::uint64_t>(b - r.first) * static_cast<std::uint64_t>(r.count);
   return id >= start && id - start < static_cast<std::uint64_t>(r.count) ? static_cast<int>(id - start) : -1;
@@ -240,8 +354,8 @@ std::optional<std::size_t> BlockChain::rowOfId(std::uint64_t id) const {
     const Run& r = node(x);
     const auto runRows = static_cast<std::size_t>(r.n) * static_cast<std::size_t>(r.count);
     if (r.ids) {
-      auto it = std::find(r.ids->begin(), r.ids->end(), id);
-      if (it != r.ids->end()) return rows + static_cast<std::size_t>(it - r.ids->begin());
+      const long k = r.ids->find(id, 0, r.ids->size());
+      if (k >= 0) return rows + static_cast<std::size_t>(k);
     } else if (id >= r.firstId && id - r.firstId < runRows) {
       return rows + static_cast<std::size_t>(id - r.firstId);
     }
@@ -252,16 +366,12 @@ std::optional<std::size_t> BlockChain::rowOfId(std::uint64_t id) const {
 
 void BlockChain::listIds(Run& r) {
   if (r.ids) return;
-  r.ids = std::make_unique<std::vector<std::uint64_t>>(static_cast<std::size_t>(r.count));
-  for (int i = 0; i < r.count; ++i)
-    (*r.ids)[static_cast<std::size_t>(i)] = r.firstId + static_cast<std::uint64_t>(i);
+  r.ids = std::make_unique<IdList>(r.firstId, static_cast<std::size_t>(r.n) * static_cast<std::size_t>(r.count));
 }
 
 void BlockChain::compactIds(Run& r) {
-  if (!r.ids) return;
-  for (std::size_t i = 1; i < r.ids->size(); ++i)
-    if ((*r.ids)[i] != (*r.ids)[0] + i) return;
-  if (!r.ids->empty()) r.firstId = r.ids->front();
+  if (!r.ids || !r.ids->consecutive()) return;
+  if (r.ids->size() > 0) r.firstId = r.ids->at(0);
   r.ids.reset();
 }
 
@@ -270,12 +380,17 @@ int BlockChain::cutAfter(int b) {
   Run& r = node(x);
   const int end = r.first + r.n;
   if (b == end - 1) return x;
-  const std::uint64_t restId =
-      r.firstId + static_cast<std::uint64_t>(b + 1 - r.first) * static_cast<std::uint64_t>(r.count);
+  const std::size_t kept = static_cast<std::size_t>(b + 1 - r.first) * static_cast<std::size_t>(r.count);
+  const std::uint64_t restId = r.firstId + kept;
   const int count = r.count;
+  std::unique_ptr<IdList> restIds;
+  if (r.ids) restIds = std::make_unique<IdList>(r.ids->splitOff(kept));
   r.n = static_cast<std::uint16_t>(b + 1 - r.first);
+  compactIds(r);
   pullUp(x);
   int y = newRun(b + 1, end - (b + 1), count, restId);
+  node(y).ids = std::move(restIds);
+  compactIds(node(y));
   link(x, y);
   return x;
 }
@@ -290,26 +405,54 @@ int BlockChain::isolate(int b) {
 bool BlockChain::fits(int a, int b) const {
   const Run& x = node(a);
   const Run& y = node(b);
-  return !x.ids && !y.ids && y.first == x.first + x.n && x.count == y.count && x.n + y.n <= 0xFFFF &&
-         (x.count == 0 ||
-          y.firstId == x.firstId + static_cast<std::uint64_t>(x.n) * static_cast<std::uint64_t>(x.count));
+  if (y.first != x.first + x.n || x.count != y.count || x.n + y.n > 0xFFFF) return false;
+  if (!x.ids && !y.ids)
+    return x.count == 0 ||
+           y.firstId == x.firstId + static_cast<std::uint64_t>(x.n) * static_cast<std::uint64_t>(x.count);
+  // Listed ids: a run of a bounded size whose ids stay close together.
+  const std::size_t rows = static_cast<std::size_t>(x.n + y.n) * static_cast<std::size_t>(x.count);
+  if (rows > kListedRows || (x.ids && x.ids->wide()) || (y.ids && y.ids->wide())) return false;
+  auto span = [](const Run& r, std::uint64_t& lo, std::uint64_t& hi) {
+    if (r.ids) {
+      lo = r.ids->lowest();
+      hi = r.ids->highest();
+    } else {
+      lo = r.firstId;
+      hi = r.firstId + static_cast<std::uint64_t>(r.n) * static_cast<std::uint64_t>(r.count) - 1;
+    }
+  };
+  std::uint64_t lx = 0, hx = 0, ly = 0, hy = 0;
+  span(x, lx, hx);
+  span(y, ly, hy);
+  return std::max(hx, hy) - std::min(lx, ly) <= 0xFFFF;
 }
 
 int BlockChain::tidy(int x) {
   if (int p = pred(x); p && fits(p, x)) {
     unlink(x);
-    node(p).n = static_cast<std::uint16_t>(node(p).n + node(x).n);
+    join(node(p), node(x));
     freeRun(x);
     pullUp(p);
     x = p;
   }
   if (int s = succ(x); s && fits(x, s)) {
     unlink(s);
-    node(x).n = static_cast<std::uint16_t>(node(x).n + node(s).n);
+    join(node(x), node(s));
     freeRun(s);
     pullUp(x);
   }
   return x;
+}
+
+// Run b's blocks (and ids) follow run a's.
+void BlockChain::join(Run& a, Run& b) {
+  if (a.ids || b.ids) {
+    listIds(a);
+    listIds(b);
+    a.ids->append(*b.ids);
+  }
+  a.n = static_cast<std::uint16_t>(a.n + b.n);
+  compactIds(a);
 }
 
 void BlockChain::insertAfter(int after, int b, int count, std::uint64_t firstId) {
@@ -340,7 +483,10 @@ void BlockChain::insertRow(int b, int slot, std::uint64_t id) {
     else
       listIds(r);
   }
-  if (r.ids) r.ids->insert(r.ids->begin() + slot, id);
+  if (r.ids) {
+    r.ids->insert(static_cast<std::size_t>(slot), id);
+    compactIds(r);
+  }
   ++r.count;
   pullUp(x);
   tidy(x);
@@ -356,7 +502,7 @@ void BlockChain::eraseRow(int b, int slot) {
       listIds(r);
   }
   if (r.ids) {
-    r.ids->erase(r.ids->begin() + slot);
+    r.ids->erase(static_cast<std::size_t>(slot));
     compactIds(r);
   }
   --r.count;
@@ -371,8 +517,7 @@ void BlockChain::splitInto(int b, int from, int to) {
   Run& r = node(x);
   Run& s = node(y);
   if (r.ids) {
-    s.ids = std::make_unique<std::vector<std::uint64_t>>(r.ids->begin() + from, r.ids->end());
-    r.ids->resize(static_cast<std::size_t>(from));
+    s.ids = std::make_unique<IdList>(r.ids->splitOff(static_cast<std::size_t>(from)));
     compactIds(r);
     compactIds(s);
   }

@@ -18,8 +18,38 @@
 
 namespace lestra::formats::db::paradox {
 
+// The ids of a run's rows listed one by one (rows put in between make them
+// other than consecutive): two bytes a row, an offset from the lowest id,
+// while the ids lie within 65 536 of each other, else eight.
+class IdList {
+ public:
+  IdList(std::uint64_t first, std::size_t n);
+  std::size_t size() const { return wide_ ? ids_.size() : offsets_.size(); }
+  std::uint64_t at(std::size_t k) const { return wide_ ? ids_[k] : base_ + offsets_[k]; }
+  void insert(std::size_t k, std::uint64_t id);
+  void erase(std::size_t k);
+  // The index of id among [from, to), -1 when none.
+  long find(std::uint64_t id, std::size_t from, std::size_t to) const;
+  // The ids from k on leave this list for the one answered.
+  IdList splitOff(std::size_t k);
+  void append(const IdList& other);
+  bool consecutive() const;
+  bool wide() const { return wide_; }
+  std::uint64_t lowest() const;
+  std::uint64_t highest() const;
+
+ private:
+  void widen();
+  bool wide_ = false;
+  std::uint64_t base_ = 0;
+  std::vector<std::uint16_t> offsets_;
+  std::vector<std::uint64_t> ids_;
+};
+
 class BlockChain {
  public:
+  // The most rows a run with listed ids holds.
+  static constexpr std::size_t kListedRows = 1024;
   BlockChain() { clear(); }
   void clear();
   bool empty() const { return root_ == 0; }
@@ -98,9 +128,10 @@ class BlockChain {
     std::uint16_t n = 0;
     std::uint16_t count = 0;  // records in each block
     // Row ids: firstId, firstId + 1, … through the run, unless listed one by
-    // one (a run of one block with rows put in between).
+    // one (rows put in between): blocks whose listed ids lie close together
+    // are one run of up to kListedRows rows.
     std::uint64_t firstId = 0;
-    std::unique_ptr<std::vector<std::uint64_t>> ids;
+    std::unique_ptr<IdList> ids;
     std::uint32_t prio = 0;
     int left = 0, right = 0, parent = 0;
     std::uint32_t rows = 0, blocks = 0;  // of the subtree
@@ -129,6 +160,7 @@ class BlockChain {
   int tidy(int x);
   bool fits(int a, int b) const;
   static void compactIds(Run& r);
+  static void join(Run& a, Run& b);
   static void listIds(Run& r);
 
   int root_ = 0;

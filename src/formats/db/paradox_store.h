@@ -188,6 +188,7 @@ class ParadoxStore final : public RowStore {
   off_t blockOffset(int b) const {
     return static_cast<off_t>(h_.headerSize) + static_cast<off_t>(b - 1) * h_.blockSize();
   }
+  void removeRow(std::size_t row);
   void releaseBlock(int b);
   void rewriteFile(const std::vector<std::string>& records);
   void writePrimaryIndex();

@@ -111,13 +111,17 @@ std::size_t ParadoxStore::update(std::size_t row, const std::vector<Value>& valu
   auto* r = reinterpret_cast<const unsigned char*>(rec.data());
   if (keyLength_ > 0 && compareKeyBytes(record(row), r) != 0) {
     if (findKeyBytes(r, row)) throw EngineError(EngineErrorCode::KeyViolation, name_, "Key violation");
-    // The key moved: the row leaves its place and is inserted at the new one.
+    // The key moved: the row is put at its new place before it leaves the
+    // old one, so that a writer killed in between leaves it twice, never
+    // not at all.
     std::uint64_t id = rowId(row);
-    remove(row);
-    std::size_t pos = place(keyLowerBound(r), rec, id);
+    const std::size_t target = keyLowerBound(r);
+    place(target, rec, id);
+    const std::size_t old = target <= row ? row + 1 : row;
+    removeRow(old);
     indexDirty_ = true;
     writeCounters();
-    return pos;
+    return target <= row ? target : target - 1;
   }
   Slot at = locate(row);
   std::memcpy(recordIn(at.block, at.slot), rec.data(), rec.size());
@@ -172,9 +176,30 @@ std::size_t ParadoxStore::place(std::size_t pos, const std::string& rec, std::ui
     writeBlock(b);
     return pos;
   }
+  // Full block whose next block has room: its last row moves to the front of
+  // that block (written there first), so that blocks near the end, where
+  // rows are put and moved most, stay full.
+  if (int nx = chain_.next(b); nx && count(nx) < recsPerBlock_) {
+    const int last = count(b) - 1;
+    const std::uint64_t lastId = chain_.idAt(b, last);
+    std::memmove(recordIn(nx, 1), recordIn(nx, 0),
+                 static_cast<std::size_t>(count(nx)) * static_cast<std::size_t>(h_.recordSize));
+    std::memcpy(recordIn(nx, 0), recordIn(b, last), static_cast<std::size_t>(h_.recordSize));
+    chain_.insertRow(nx, 0, lastId);
+    noteBlockOf(lastId, nx);
+    writeBlock(nx);
+    std::memset(recordIn(b, last), 0, static_cast<std::size_t>(h_.recordSize));
+    chain_.eraseRow(b, last);
+    located_ = {};
+    writeBlock(b);
+    return place(pos, rec, id);
+  }
   // Full block: split it, moving its upper half into a new block after it.
+  // The last block of the chain gives up only its last row: rows are put
+  // near the end far more often than in between, and the blocks before the
+  // last then stay full.
   int nbNum = allocateBlock();
-  int half = count(b) / 2;
+  int half = b == lastBlock_ && count(b) > 1 ? count(b) - 1 : count(b) / 2;
   int moved = count(b) - half;
   std::memcpy(recordIn(nbNum, 0), recordIn(b, half), static_cast<std::size_t>(moved) * static_cast<std::size_t>(h_.recordSize));
   std::memset(recordIn(b, half), 0, static_cast<std::size_t>(moved) * static_cast<std::size_t>(h_.recordSize));
@@ -269,6 +294,15 @@ void ParadoxStore::writeCounters() {
 void ParadoxStore::remove(std::size_t row) {
   checkWritable();
   ++version_;
+  removeRow(row);
+  writeCounters();
+}
+
+// Takes the row out of its block. A block just before the last one is
+// filled up again from the last, so that only the last block of the chain is
+// partly filled when rows are taken out and put back near the end; the moved
+// row is written into its new block before it leaves the last one.
+void ParadoxStore::removeRow(std::size_t row) {
   Slot at = locate(row);
   int b = at.block;
   int s = at.slot;
@@ -277,14 +311,46 @@ void ParadoxStore::remove(std::size_t row) {
                static_cast<std::size_t>(before - s - 1) * static_cast<std::size_t>(h_.recordSize));
   std::memset(recordIn(b, before - 1), 0, static_cast<std::size_t>(h_.recordSize));
   if (keyLength_ > 0) indexDirty_ = true;
-  if (before > 1) {
-    chain_.eraseRow(b, s);
-    located_ = {};
-    writeBlock(b);
-  } else {
+  if (before == 1) {
     releaseBlock(b);
+    return;
   }
-  writeCounters();
+  chain_.eraseRow(b, s);
+  located_ = {};
+  // Near the end of the chain the gap moves on to the last block: each block
+  // takes the first row of the next one.
+  constexpr int kNearEnd = 4;
+  int steps = 0;
+  for (int x = chain_.next(b); x && x != lastBlock_; x = chain_.next(x))
+    if (++steps >= kNearEnd) break;
+  if (steps >= kNearEnd) {
+    writeBlock(b);
+    return;
+  }
+  for (int cur = b;;) {
+    const int nx = chain_.next(cur);
+    const int n = count(cur);
+    if (nx == 0 || count(nx) == 0 || n >= recsPerBlock_) {
+      writeBlock(cur);
+      return;
+    }
+    const std::uint64_t movedId = chain_.idAt(nx, 0);
+    std::memcpy(recordIn(cur, n), recordIn(nx, 0), static_cast<std::size_t>(h_.recordSize));
+    chain_.insertRow(cur, n, movedId);
+    noteBlockOf(movedId, cur);
+    writeBlock(cur);
+    const int left = count(nx);
+    if (left == 1) {
+      releaseBlock(nx);
+      return;
+    }
+    std::memmove(recordIn(nx, 0), recordIn(nx, 1),
+                 static_cast<std::size_t>(left - 1) * static_cast<std::size_t>(h_.recordSize));
+    std::memset(recordIn(nx, left - 1), 0, static_cast<std::size_t>(h_.recordSize));
+    chain_.eraseRow(nx, 0);
+    located_ = {};
+    cur = nx;
+  }
 }
 
 // Unlinks an empty block and keeps the file dense by moving the last block

@@ -52,6 +52,8 @@ class TFDtbVyb {
   // "Ukonči transakci": pending changes committed or rolled back as the
   // "Ukončení transakce" question decides.
   void UkonciTransakci();
+  // Whether deletions wait for "Ukonči transakci".
+  bool pending() const { return pending_; }
 
   // For each commit made while copying: the table and the rows copied by then.
   const std::vector<std::pair<std::string, int>>& commits() const { return commits_; }

@@ -370,6 +370,12 @@ const std::vector<UnitRow>& TFU_DTB_LES::SeznamLHC() {
   return units_;
 }
 
+bool TFU_DTB_LES::hasUnit(const UnitKey& key) {
+  requireConnected();
+  return db_->query("Select count(*) from LHC where (" + unitCondition() + ")", unitParameters(key)).value(0).asInteger() >
+         0;
+}
+
 bool TFU_DTB_LES::NastavLHC(const UnitKey& key) {
   for (const UnitRow& u : units_)
     if (u.key == key) {
@@ -483,8 +489,7 @@ bool TFU_DTB_LES::KopirujLHC(TFU_DTB_LES& target, const UnitKey& newKey) {
   target.requireConnected();
   if (!current_) return false;
   db::SqlDatabase& to = *target.db_;
-  if (to.query("Select count(*) from LHC where (" + unitCondition() + ")", unitParameters(newKey)).value(0).asInteger() >
-      0) {
+  if (target.hasUnit(newKey)) {
     ui().error("Nelze zkopírovat. LHC_KOD \"" + std::to_string(newKey.kod) + "\", LHC_KOD_ID \"" +
                std::to_string(newKey.id) + "\" již existuje. Zadej znovu.");
     return false;

@@ -70,10 +70,14 @@ class TFU_DTB_LES {
   bool connected() const { return db_ != nullptr; }
   db::SqlDatabase& database() { return *db_; }
   const std::string& alias() const { return alias_; }
+  // The connection string in use while connected (the alias resolved).
+  const std::string& connectionTarget() const { return target_; }
   void Close();
 
   // The unit list by LHC_KOD, LHC_KOD_ID (re-read).
   const std::vector<UnitRow>& SeznamLHC();
+  // Whether the database holds a unit (asked, not taken from the list).
+  bool hasUnit(const UnitKey& key);
   // Positions the list on a unit; false when the list lacks it.
   bool NastavLHC(const UnitKey& key);
   const std::optional<UnitKey>& currentUnit() const { return current_; }
