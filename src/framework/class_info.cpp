@@ -92,10 +92,15 @@ bool PropertyInfo::IsStoredOn(TElement& object) const {
 ClassInfo::ClassInfo(std::string_view name, const ClassInfo* parent, Factory factory,
                      std::size_t instanceSize)
     : name_(name), parent_(parent), factory_(factory), instanceSize_(instanceSize) {
-  if (parent_ != nullptr) properties_ = parent_->properties_;
+  if (parent_ != nullptr) {
+    properties_ = parent_->properties_;
+    ancestors_ = parent_->ancestors_;
+    depth_ = parent_->depth_ + 1;
+    if (parent_->depth_ < kAncestors) ancestors_[static_cast<std::size_t>(parent_->depth_)] = parent_;
+  }
 }
 
-bool ClassInfo::InheritsFrom(const ClassInfo& other) const {
+bool ClassInfo::InheritsFromFar(const ClassInfo& other) const {
   for (const ClassInfo* c = this; c != nullptr; c = c->parent_)
     if (c == &other) return true;
   return false;

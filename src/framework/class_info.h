@@ -57,6 +57,7 @@
 // is also added to its layer's registration function (for the framework,
 // RegisterFrameworkClasses in class_registration.cpp) so that the class registry
 // finds it by name:  registry.AddClass(TOddeleni::StaticClass());
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -178,7 +179,12 @@ class ClassInfo {
   TElement* Create() const { return factory_ ? factory_() : nullptr; }
   std::size_t InstanceSize() const { return instanceSize_; }
   // This class is `other` or descends from it.
-  bool InheritsFrom(const ClassInfo& other) const;
+  bool InheritsFrom(const ClassInfo& other) const {
+    if (&other == this) return true;
+    if (other.depth_ >= depth_) return false;
+    if (other.depth_ < kAncestors) return ancestors_[static_cast<std::size_t>(other.depth_)] == &other;
+    return InheritsFromFar(other);
+  }
 
   int PropertyCount() const { return static_cast<int>(properties_.size()); }
   const PropertyInfo& Property(int index) const { return properties_[index]; }
@@ -195,6 +201,12 @@ class ClassInfo {
   void BuildIndex();
 
  private:
+  bool InheritsFromFar(const ClassInfo& other) const;
+
+  // The ancestors by depth (the root class at 0), for the nearest ones.
+  static constexpr int kAncestors = 16;
+  std::array<const ClassInfo*, kAncestors> ancestors_{};
+  int depth_ = 0;
   std::string name_;
   const ClassInfo* parent_;
   Factory factory_;
