@@ -16,6 +16,7 @@
 #include "forest/objemy_bez_kury.h"
 #include "forest/obecny_lesni_prvek.h"
 #include "forest/oddeleni.h"
+#include "forest/vlastnosti.h"
 #include "formats/db/engine_error.h"
 #include "formats/vorg98/property_binding.h"
 #include "formats/vorg98/vorg98_values.h"
@@ -281,6 +282,8 @@ void Run::readColours(Mapping map, TElement& e) const {
   if (!colours_) return;
   const BoundTable& bt = bindings()[map];
   const Fields& f = fields(map);
+  fr::TObecnyLesniPrvek* lastElement = nullptr;
+  fr::TVlastnostiMN* set = nullptr;
   for (std::size_t i = 0; i < bt.colours.size(); ++i) {
     const BoundColour& c = bt.colours[i];
     db::Field* field = f.colours.size() > i ? f.colours[i] : nullptr;
@@ -289,9 +292,18 @@ void Run::readColours(Mapping map, TElement& e) const {
     if (c.onOwner) target = c.ownerClass ? e.FindUpByClass(*c.ownerClass) : nullptr;
     fr::TObecnyLesniPrvek* element = forestOf(target);
     if (element == nullptr) continue;
-    if (element->Vlastnosti() == nullptr) element->VytvorVlastnosti();
-    fr::NastavBarvuVlastnosti(element, c.property, colourOfCode(static_cast<std::int32_t>(field->asInteger())),
-                              c.hint);
+    // The status set of the element in hand is looked up once, not per colour.
+    if (element != lastElement) {
+      lastElement = element;
+      set = element->Vlastnosti();
+      if (set == nullptr) {
+        element->VytvorVlastnosti();
+        set = element->Vlastnosti();
+      }
+    }
+    if (set == nullptr) continue;
+    if (fr::TVlastnosti* status = set->Status(c.property, c.hint))
+      status->SetBarva(colourOfCode(static_cast<std::int32_t>(field->asInteger())));
   }
 }
 
