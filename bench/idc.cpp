@@ -1,7 +1,8 @@
 // A generated unit written into IDC and read back, on SQLite and on PostgreSQL
 // (when LESTRA_TEST_PG names the test server), each beside its bare floor in
 // the same run: the same rows inserted with prepared statements (SQLite) or
-// COPY (PostgreSQL) and the same commit per compartment, and a bare ordered
+// COPY (PostgreSQL) and the same commits (the unit's row, then one per
+// compartment with the owner rows it adds), and a bare ordered
 // select of every table of the unit.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -40,7 +41,8 @@ namespace idc = lestra::formats::idc;
 constexpr int kCompartments = 360;
 const idc::UnitKey kUnit{512, 1};
 
-// Compartment → table → rows, as the adapter wrote them.
+// Transaction → table → rows, as the adapter wrote them: the unit's LHC row,
+// then each compartment with the owner rows it added to MAJETEK.
 using UnitRows = std::vector<std::vector<std::pair<std::string, std::vector<std::vector<db::SqlValue>>>>>;
 
 struct Workspace : lestra::bench::BenchHome {
@@ -109,6 +111,22 @@ struct Workspace : lestra::bench::BenchHome {
         c.back().second.push_back(row);
       }
     }
+    // An owner row goes with the first compartment that has a stand of that owner.
+    std::map<std::int64_t, std::size_t> ownerAt;
+    for (std::size_t i = 0; i < unitRows.size(); ++i)
+      for (const auto& [t, rs] : unitRows[i]) {
+        if (t != "POROST") continue;
+        const int majKod = idc::idcTable("POROST").indexOf("MAJ_KOD");
+        for (const auto& row : rs) ownerAt.emplace(row[static_cast<std::size_t>(majKod)].asInteger(), i);
+      }
+    std::vector<std::vector<std::vector<db::SqlValue>>> owners(unitRows.size());
+    const auto majetek = d->query("select * from MAJETEK order by MAJ_KOD");
+    for (const auto& row : majetek.rows())
+      owners[ownerAt.at(row[2].asInteger())].push_back(row);
+    for (std::size_t i = 0; i < unitRows.size(); ++i)
+      if (!owners[i].empty()) unitRows[i].insert(unitRows[i].begin(), {"MAJETEK", std::move(owners[i])});
+    // The unit's own row, committed before the compartments.
+    unitRows.insert(unitRows.begin(), {{"LHC", d->query("select * from LHC").rows()}});
     for (const auto& c : unitRows)
       for (const auto& [t, rs] : c) rowCount += rs.size();
     return unitRows;

@@ -235,6 +235,44 @@ TEST_P(IdcTest, ARefusedRowRollsBackItsCompartmentAndNamesIt) {
             0);
 }
 
+// Owners another connection puts into MAJETEK while a unit is being written:
+// the next compartment is still written whole, and their rows stay as they are.
+TEST_P(IdcTest, OwnersAddedByAnotherConnectionMidUnitAreKept) {
+  synthetic::UnitOptions o;
+  o.compartments = 2;
+  o.seed = 5;
+  const fs::path source = root.path() / "s" / "data";
+  synthetic::writeUnit(source, o);
+  pointAt("DataNacist", source);
+  v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, true});
+  from.table(v98::DataTable::ODDELENI).first();
+  std::unique_ptr<forest::TOddeleni> c1{v98::NactiOddeleni(from, true)};
+  std::unique_ptr<forest::TOddeleni> c2{v98::NactiOddeleni(from, true)};
+  ASSERT_TRUE(c1 && c2);
+  auto m = module();
+  const UnitKey reference{9, 1}, key{9, 2};
+  m->UlozOddeleniDoIDC(*c1, reference);
+  m->UlozOddeleniDoIDC(*c2, reference);
+  m->UlozOddeleniDoIDC(*c1, key);
+  auto other = sandbox->connect();
+  const std::int64_t planted = other->execute(
+      "insert into MAJETEK (LHC_KOD, LHC_KOD_ID, MAJ_KOD, MAJ_DRUH, MAJ_NAZ) select LHC_KOD, 2, MAJ_KOD, MAJ_DRUH, "
+      "'jiný' from MAJETEK r where LHC_KOD = 9 and LHC_KOD_ID = 1 and not exists (select 1 from MAJETEK k where "
+      "k.LHC_KOD = 9 and k.LHC_KOD_ID = 2 and k.MAJ_KOD = r.MAJ_KOD)");
+  ASSERT_GT(planted, 0);
+  m->UlozOddeleniDoIDC(*c2, key);
+  for (const std::string& t : kUnitTables)
+    if (t != "MAJETEK") {
+      EXPECT_EQ(rows(*m, t, key), rows(*m, t, reference)) << t;
+    }
+  EXPECT_EQ(count(*m, "MAJETEK", key), count(*m, "MAJETEK", reference));
+  EXPECT_EQ(m->database()
+                .query("select count(*) from MAJETEK where LHC_KOD = 9 and LHC_KOD_ID = 2 and MAJ_NAZ = 'jiný'")
+                .value(0)
+                .asInteger(),
+            planted);
+}
+
 TEST_P(IdcTest, DeletingRowsKeepsTheUnitRowZrusLhcTakesEverythingCopyMakesASecondUnit) {
   synthetic::UnitOptions o;
   o.compartments = 2;

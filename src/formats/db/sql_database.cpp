@@ -58,6 +58,18 @@ std::string SqlValue::asText() const {
   return {};
 }
 
+void SqlValue::appendText(std::string& out) const {
+  char buf[64];
+  std::to_chars_result r{buf, std::errc()};
+  switch (type()) {
+    case SqlType::Null: return;
+    case SqlType::Integer: r = std::to_chars(buf, buf + sizeof buf, std::get<std::int64_t>(v_)); break;
+    case SqlType::Float: r = std::to_chars(buf, buf + sizeof buf, std::get<double>(v_)); break;
+    case SqlType::Text: out += std::get<std::string>(v_); return;
+  }
+  if (r.ec == std::errc()) out.append(buf, r.ptr);
+}
+
 std::int64_t SqlValue::asInteger() const {
   switch (type()) {
     case SqlType::Null: return 0;
@@ -511,8 +523,10 @@ class PostgresDatabase final : public SqlDatabase {
     std::string sql = "COPY " + table + " (";
     for (std::size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + columns[i];
     sql += ") FROM STDIN";
-    // The rows in COPY text form: tab between values, \N for null, backslash escapes.
-    std::string data;
+    // The rows in COPY text form: tab between values, \N for null, backslash
+    // escapes; formatted into one buffer that the connection keeps.
+    std::string& data = copyBuffer_;
+    data.clear();
     for (const auto& row : rows) {
       for (std::size_t i = 0; i < row.size(); ++i) {
         if (i) data += '\t';
@@ -520,15 +534,9 @@ class PostgresDatabase final : public SqlDatabase {
           data += "\\N";
           continue;
         }
-        for (char c : row[i].asText()) {
-          switch (c) {
-            case '\\': data += "\\\\"; break;
-            case '\t': data += "\\t"; break;
-            case '\n': data += "\\n"; break;
-            case '\r': data += "\\r"; break;
-            default: data += c;
-          }
-        }
+        const std::size_t start = data.size();
+        row[i].appendText(data);
+        if (row[i].type() == SqlType::Text) escapeCopyText(data, start);
       }
       data += '\n';
     }
@@ -643,7 +651,27 @@ class PostgresDatabase final : public SqlDatabase {
     return r;
   }
 
+  // Escapes the text from start to the end of data for COPY.
+  static void escapeCopyText(std::string& data, std::size_t start) {
+    const auto special = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t n = 0;
+    for (std::size_t i = start; i < data.size(); ++i) n += special(data[i]) ? 1 : 0;
+    if (n == 0) return;
+    std::size_t from = data.size(), to = data.size() + n;
+    data.resize(to);
+    while (from > start) {
+      const char c = data[--from];
+      if (!special(c)) {
+        data[--to] = c;
+        continue;
+      }
+      data[--to] = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
+      data[--to] = '\\';
+    }
+  }
+
   PGconn* conn_ = nullptr;
+  std::string copyBuffer_;
 };
 
 }  // namespace

@@ -43,6 +43,8 @@ class SqlValue {
   // Text is read as a number ("." or ","); a text that is no number raises SqlError.
   std::int64_t asInteger() const;
   double asFloat() const;
+  // Writes the value as asText() would, without a string of its own.
+  void appendText(std::string& out) const;
 
   bool operator==(const SqlValue&) const = default;
 

@@ -56,7 +56,7 @@ db::SqlValue Prop::get(fw::TElement& e, ColType t) const {
     case ColType::Float: return number(e);
     case ColType::Text: {
       std::string s = text(e);
-      if (fw::TrimSpacesAndNuls(s).empty()) return {};
+      if (s.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos) return {};
       return s;
     }
   }

@@ -600,7 +600,8 @@ class Writer {
       insertNow(r);
     }
   }
-  // One row now (the owner rows, which the stands' checks must see).
+  // One row now (row by row, the owner rows, which the later stands' checks
+  // must see).
   void insertNow(const Row& r) {
     try {
       db_.execute(statement(r.def->name), paramsOf(r));
@@ -614,17 +615,18 @@ class Writer {
   // The batches in table order; a refused batch is replayed row by row, where a
   // damage of its own stage is tried as 98 and then as 99.
   void flush() {
-    static const char* order[] = {"POROST", "PREKRYV", "PS_V_KU", "POROST_SKUP", "ETAZ", "DREVINA",
-                                  "SKODY",  "DREV_ZALES", "BEZLESI", "JINE_POZ"};
+    static const char* order[] = {"MAJETEK", "POROST", "PREKRYV", "PS_V_KU", "POROST_SKUP", "ETAZ", "DREVINA",
+                                  "SKODY",   "DREV_ZALES", "BEZLESI", "JINE_POZ"};
     for (const char* table : order) {
       auto it = batches_.find(table);
       if (it == batches_.end() || it->second.empty()) continue;
       const TableDef& t = idcTable(table);
       std::vector<std::string> columns;
       for (const ColumnDef& c : t.columns) columns.push_back(c.name);
+      // a refused batch is written again from the compartment, not from here
       std::vector<std::vector<db::SqlValue>> rows;
       rows.reserve(it->second.size());
-      for (const Pending& p : it->second) rows.push_back(p.row.values);
+      for (Pending& p : it->second) rows.push_back(std::move(p.row.values));
       try {
         db_.insertRows(table, columns, rows, false);
       } catch (const db::SqlError&) {
@@ -681,6 +683,21 @@ void Writer::majetek(TElement& por) {
   const Binding& b = binding();
   const std::int64_t maj = b.majKod.integer(por);
   if (owners_.count(maj) || knownOwners_.count(maj)) return;
+  // In a batch the owner is new to the unit as far as this run knows (the
+  // owners in MAJETEK were read at its start); one that another connection
+  // added since refuses the batch, and the compartment is written again row by
+  // row, which asks the table.
+  if (batched_) {
+    Row r(idcTable("MAJETEK"));
+    r.set("LHC_KOD", unit_.kod);
+    r.set("LHC_KOD_ID", unit_.id);
+    r.set("MAJ_KOD", maj);
+    r.set("MAJ_DRUH", b.majDruh.integer(por));
+    r.set("MAJ_NAZ", "nevyplněn");
+    insert(std::move(r));
+    owners_.insert(maj);
+    return;
+  }
   const auto n = db_.query("Select count(*) from MAJETEK where (" + unitCondition() + ") and (MAJ_KOD = ?)",
                            unitParameters(unit_).add(maj))
                      .value(0)
@@ -821,11 +838,23 @@ void Writer::etaz(TElement& e, const std::string& psk) {
 
 void TFU_DTB_LES::UlozOddeleniDoIDC(fr::TOddeleni& compartment, const UnitKey& unit) {
   requireConnected();
+  const std::string number = std::to_string(binding().odd.integer(compartment));
   if (ownersUnit_ != unit) {
     knownOwners_.clear();
+    ownersUnit_.reset();
+    try {
+      const db::SqlResult owners =
+          db_->query("Select MAJ_KOD from MAJETEK where (" + unitCondition() + ")", unitParameters(unit));
+      for (const auto& row : owners.rows()) knownOwners_.insert(row.at(0).asInteger());
+    } catch (const db::SqlError& e) {
+      try {
+        db_->rollback();
+      } catch (const std::exception&) {
+      }
+      throw IdcWriteError("Oddělení " + number + " nebylo uloženo: " + e.what());
+    }
     ownersUnit_ = unit;
   }
-  const std::string number = std::to_string(binding().odd.integer(compartment));
   // The rows go in table batches; when the server refuses one, the compartment
   // is rolled back and written again row by row, which finds the refused row
   // (and gives a damage of its own stage its second number).
@@ -864,15 +893,17 @@ void TFU_DTB_LES::UlozOddeleniDoIDC(fr::TOddeleni& compartment, const UnitKey& u
 
 namespace {
 
-// The value of a row's column, a text that is no number giving 0 and a message.
-db::SqlValue readValue(const db::SqlValue& v, ColType t, const std::string& table, const std::string& key,
+// The value of a row's column, a text that is no number giving 0 and a message
+// (key gives the row's key text, only then).
+template <class Key>
+db::SqlValue readValue(const db::SqlValue& v, ColType t, const std::string& table, const Key& key,
                        const std::string& column) {
   if (v.isNull() || t == ColType::Text || v.type() != db::SqlType::Text) return v;
   try {
     if (t == ColType::Int) return v.asInteger();
     return v.asFloat();
   } catch (const db::SqlError&) {
-    ui().message("Tabulka " + table + ", řádek " + key + ", sloupec " + column + ": \"" + v.asText() +
+    ui().message("Tabulka " + table + ", řádek " + key() + ", sloupec " + column + ": \"" + v.asText() +
                  "\" není číslo; čte se 0.");
     return std::int64_t{0};
   }
@@ -921,7 +952,8 @@ void readColumns(const char* table, TElement& e, const std::vector<db::SqlValue>
   for (const BoundCol& c : b.cols) {
     const db::SqlValue& raw = row[static_cast<std::size_t>(c.index)];
     if (raw.isNull()) continue;
-    c.prop.set(e, readValue(raw, c.type, table, rowKey(*b.def, row), b.def->columns[static_cast<std::size_t>(c.index)].name));
+    c.prop.set(e, readValue(raw, c.type, table, [&] { return rowKey(*b.def, row); },
+                            b.def->columns[static_cast<std::size_t>(c.index)].name));
   }
 }
 

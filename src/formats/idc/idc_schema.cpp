@@ -124,6 +124,8 @@ std::vector<TableDef> makeLcr() {
 }
 
 const TableDef& find(const std::vector<TableDef>& defs, std::string_view name) {
+  for (const TableDef& t : defs)  // the names as written first: rows look them up often
+    if (t.name == name) return t;
   for (const TableDef& t : defs)
     if (platform::equalsIgnoreCase(t.name, name)) return t;
   throw std::invalid_argument("Unknown table " + std::string(name));
@@ -173,6 +175,8 @@ void createSet(db::SqlDatabase& db, const std::vector<TableDef>& defs, bool lcr,
 }  // namespace
 
 int TableDef::indexOf(std::string_view column) const {
+  for (std::size_t i = 0; i < columns.size(); ++i)  // the names as written first: rows look them up often
+    if (columns[i].name == column) return static_cast<int>(i);
   for (std::size_t i = 0; i < columns.size(); ++i)
     if (platform::equalsIgnoreCase(columns[i].name, column)) return static_cast<int>(i);
   return -1;
