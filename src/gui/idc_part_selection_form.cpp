@@ -8,7 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include "gui/text_grid.h"
 
 namespace lestra::gui {
 
@@ -65,16 +65,7 @@ void IdcPartSelectionDialog::fill(int currentRow) {
   QStringList headers;
   for (const std::string& column : form_.columns) headers << q(column);
   grid_->setHorizontalHeaderLabels(headers);
-  grid_->setRowCount(static_cast<int>(form_.rows.size()));
-  for (int row = 0; row < grid_->rowCount(); ++row) {
-    const auto& texts = form_.rows[static_cast<std::size_t>(row)];
-    for (int column = 0; column < grid_->columnCount(); ++column) {
-      const std::size_t c = static_cast<std::size_t>(column);
-      grid_->setItem(row, column, new QTableWidgetItem(c < texts.size() ? q(texts[c]) : QString()));
-    }
-  }
-  grid_->resizeColumnsToContents();
-  if (grid_->rowCount() > 0) grid_->setCurrentCell(std::clamp(currentRow, 0, grid_->rowCount() - 1), 0);
+  FillTextGrid(*grid_, form_.rows, currentRow);
   updateButtons();
 }
 

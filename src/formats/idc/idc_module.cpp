@@ -683,32 +683,22 @@ void Writer::majetek(TElement& por) {
   const Binding& b = binding();
   const std::int64_t maj = b.majKod.integer(por);
   if (owners_.count(maj) || knownOwners_.count(maj)) return;
+  Row r(idcTable("MAJETEK"));
+  r.set("LHC_KOD", unit_.kod);
+  r.set("LHC_KOD_ID", unit_.id);
+  r.set("MAJ_KOD", maj);
+  r.set("MAJ_DRUH", b.majDruh.integer(por));
+  r.set("MAJ_NAZ", "nevyplněn");
   // In a batch the owner is new to the unit as far as this run knows (the
   // owners in MAJETEK were read at its start); one that another connection
   // added since refuses the batch, and the compartment is written again row by
   // row, which asks the table.
   if (batched_) {
-    Row r(idcTable("MAJETEK"));
-    r.set("LHC_KOD", unit_.kod);
-    r.set("LHC_KOD_ID", unit_.id);
-    r.set("MAJ_KOD", maj);
-    r.set("MAJ_DRUH", b.majDruh.integer(por));
-    r.set("MAJ_NAZ", "nevyplněn");
     insert(std::move(r));
-    owners_.insert(maj);
-    return;
-  }
-  const auto n = db_.query("Select count(*) from MAJETEK where (" + unitCondition() + ") and (MAJ_KOD = ?)",
-                           unitParameters(unit_).add(maj))
-                     .value(0)
-                     .asInteger();
-  if (n == 0) {
-    Row r(idcTable("MAJETEK"));
-    r.set("LHC_KOD", unit_.kod);
-    r.set("LHC_KOD_ID", unit_.id);
-    r.set("MAJ_KOD", maj);
-    r.set("MAJ_DRUH", b.majDruh.integer(por));
-    r.set("MAJ_NAZ", "nevyplněn");
+  } else if (db_.query("Select count(*) from MAJETEK where (" + unitCondition() + ") and (MAJ_KOD = ?)",
+                       unitParameters(unit_).add(maj))
+                 .value(0)
+                 .asInteger() == 0) {
     insertNow(r);
   }
   owners_.insert(maj);
