@@ -60,6 +60,16 @@ class IdcTest : public v98::Vorg98HomeTest, public ::testing::WithParamInterface
     EXPECT_TRUE(m->Connect());
     return m;
   }
+  // A generated unit of that size and seed, written as the source directory.
+  fs::path generated(int compartments, std::uint64_t seed, synthetic::RowCounts* counts = nullptr) {
+    synthetic::UnitOptions o;
+    o.compartments = compartments;
+    o.seed = seed;
+    const fs::path source = root.path() / "s" / "data";
+    const synthetic::RowCounts written = synthetic::writeUnit(source, o);
+    if (counts != nullptr) *counts = written;
+    return source;
+  }
   void pointAt(const char* key, const fs::path& data) {
     platform::IniFile ini(platform::homeFile("vvg.ini").string());
     ini.writeString("DATABASE", "MANAGER", "NE");
@@ -138,11 +148,8 @@ TEST_P(IdcTest, CreateRefusesAnAliasHoldingATableOfTheSet) {
 }
 
 TEST_P(IdcTest, GeneratedUnitGoesVorgIdcVorgAndBackUnchanged) {
-  synthetic::UnitOptions o;
-  o.compartments = 3;
-  o.seed = 11;
-  const fs::path source = root.path() / "s" / "data";
-  const auto counts = synthetic::writeUnit(source, o);
+  synthetic::RowCounts counts;
+  const fs::path source = generated(3, 11, &counts);
   auto m = module();
   const UnitKey first{501, 1}, second{501, 2};
   vorgToIdc(source, *m, first);
@@ -193,11 +200,7 @@ TEST_P(IdcTest, HostileTextsRoundTrip) {
 }
 
 TEST_P(IdcTest, ARefusedRowRollsBackItsCompartmentAndNamesIt) {
-  synthetic::UnitOptions o;
-  o.compartments = 2;
-  o.seed = 5;
-  const fs::path source = root.path() / "s" / "data";
-  synthetic::writeUnit(source, o);
+  const fs::path source = generated(2, 5);
   auto m = module();
   const UnitKey key{9, 1};
   // A storey row of compartment 2 already there: its insert is refused.
@@ -238,11 +241,7 @@ TEST_P(IdcTest, ARefusedRowRollsBackItsCompartmentAndNamesIt) {
 // Owners another connection puts into MAJETEK while a unit is being written:
 // the next compartment is still written whole, and their rows stay as they are.
 TEST_P(IdcTest, OwnersAddedByAnotherConnectionMidUnitAreKept) {
-  synthetic::UnitOptions o;
-  o.compartments = 2;
-  o.seed = 5;
-  const fs::path source = root.path() / "s" / "data";
-  synthetic::writeUnit(source, o);
+  const fs::path source = generated(2, 5);
   pointAt("DataNacist", source);
   v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, true});
   from.table(v98::DataTable::ODDELENI).first();
@@ -274,11 +273,7 @@ TEST_P(IdcTest, OwnersAddedByAnotherConnectionMidUnitAreKept) {
 }
 
 TEST_P(IdcTest, DeletingRowsKeepsTheUnitRowZrusLhcTakesEverythingCopyMakesASecondUnit) {
-  synthetic::UnitOptions o;
-  o.compartments = 2;
-  o.seed = 3;
-  const fs::path source = root.path() / "s" / "data";
-  synthetic::writeUnit(source, o);
+  const fs::path source = generated(2, 3);
   auto m = module();
   const UnitKey a{1, 1}, b{2, 1}, copy{3, 5};
   vorgToIdc(source, *m, a);
@@ -309,11 +304,7 @@ TEST_P(IdcTest, DeletingRowsKeepsTheUnitRowZrusLhcTakesEverythingCopyMakesASecon
 }
 
 TEST_P(IdcTest, DamageOfItsOwnStageIs98Then99AndUnknownTerrainTypeIsNull) {
-  synthetic::UnitOptions o;
-  o.compartments = 1;
-  o.seed = 8;
-  const fs::path source = root.path() / "s" / "data";
-  synthetic::writeUnit(source, o);
+  const fs::path source = generated(1, 8);
   pointAt("DataNacist", source);
   v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, true});
   from.table(v98::DataTable::ODDELENI).first();
@@ -365,11 +356,8 @@ TEST_P(IdcTest, LcrTakesACompartmentLooksCodesUpAndLogsRefusedStatements) {
     auto conn = sandbox->connect();
     createLcrSet(*conn);
   }
-  synthetic::UnitOptions o;
-  o.compartments = 1;
-  o.seed = 4;
-  const fs::path source = root.path() / "s" / "data";
-  const auto counts = synthetic::writeUnit(source, o);
+  synthetic::RowCounts counts;
+  const fs::path source = generated(1, 4, &counts);
   pointAt("DataNacist", source);
   v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, true});
   forest::TLHC header;
@@ -417,11 +405,7 @@ TEST_P(IdcTest, LcrConnectionFailureAsksAndGivesUpOnNo) {
 using CompartmentRows = std::map<std::int64_t, std::map<std::string, std::int64_t>>;
 
 TEST_P(IdcTest, KilledWriterLeavesCommittedCompartmentsWholeAndNothingOfTheNext) {
-  synthetic::UnitOptions o;
-  o.compartments = 6;
-  o.seed = 21;
-  const fs::path source = root.path() / "s" / "data";
-  synthetic::writeUnit(source, o);
+  const fs::path source = generated(6, 21);
   const UnitKey reference{1, 1};
   auto perCompartment = [&](TFU_DTB_LES& m, const UnitKey& key) {
     CompartmentRows out;
