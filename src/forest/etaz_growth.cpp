@@ -168,26 +168,31 @@ void NactiHodnoty(TEtaz& etaz, HodnotyEtaze& h) {
 // another reuses (a recomputation started from inside another gets its own).
 class CteneHodnoty {
  public:
-  explicit CteneHodnoty(TEtaz& etaz) : h_(volne_ ? *volne_ : vlastni_) {
-    if (&h_ == volne_) volne_ = nullptr;
-    NactiHodnoty(etaz, h_);
+  explicit CteneHodnoty(TEtaz& etaz) : sdilene_(!obsazeno_), h_(sdilene_ ? spolecne_ : vlastni_) {
+    obsazeno_ = true;
+    try {
+      NactiHodnoty(etaz, h_);
+    } catch (...) {
+      if (sdilene_) obsazeno_ = false;
+      throw;
+    }
   }
   ~CteneHodnoty() {
-    if (&h_ != &vlastni_) volne_ = &h_;
+    if (sdilene_) obsazeno_ = false;
   }
   CteneHodnoty(const CteneHodnoty&) = delete;
   CteneHodnoty& operator=(const CteneHodnoty&) = delete;
   HodnotyEtaze& operator*() { return h_; }
-  HodnotyEtaze* operator->() { return &h_; }
 
  private:
-  static thread_local HodnotyEtaze sdilene_;
-  static thread_local HodnotyEtaze* volne_;
+  static thread_local HodnotyEtaze spolecne_;
+  static thread_local bool obsazeno_;
+  const bool sdilene_;
   HodnotyEtaze vlastni_;
   HodnotyEtaze& h_;
 };
-thread_local HodnotyEtaze CteneHodnoty::sdilene_;
-thread_local HodnotyEtaze* CteneHodnoty::volne_ = &CteneHodnoty::sdilene_;
+thread_local HodnotyEtaze CteneHodnoty::spolecne_;
+thread_local bool CteneHodnoty::obsazeno_ = false;
 
 void ZapisHodnoty(TEtaz& etaz, const HodnotyEtaze& h) {
   etaz.SetZAKM(h.hodnoty.zakm);

@@ -26,9 +26,7 @@ bool sameName(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool TVlastnostiMN::JeStatusem(const TElement* member, std::string_view property) const {
-  if (member == nullptr || &member->ClassType() != &TVlastnosti::StaticClass()) {
-    if (member == nullptr || !member->InheritsFrom(TVlastnosti::StaticClass())) return false;
-  }
+  if (member == nullptr || !member->InheritsFrom(TVlastnosti::StaticClass())) return false;
   const std::string& name = static_cast<const TVlastnosti*>(member)->StoredName();
   const std::string& prefix = GetPredponaName();
   if (name.size() != prefix.size() + 1 + property.size()) return false;
