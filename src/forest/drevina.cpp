@@ -340,7 +340,7 @@ bool TDrevina::GetMamodrouBarvuVProbirkach() {
   return NektereJeModra(this, {"N_ProcentoTV", "N_ObjemHaTV", "DR_TV"});
 }
 
-void TDrevina::VytvorVlastnosti() { VytvorVlastnostiPro(kSledovane); }
+void TDrevina::VytvorVlastnosti() { VytvorVlastnostiPro(kSledovane, true); }
 
 LESTRA_PROPERTIES(TDrevina) {
   using T = TDrevina;

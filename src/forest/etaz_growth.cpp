@@ -62,24 +62,28 @@ BarvyRadku NactiBarvy(TDrevina& row) {
   TVlastnostiMN* set = row.Vlastnosti();
   if (set == nullptr) return b;
   b.sada = true;
-  // Each status looked up where the row's own list puts it first.
-  auto barva = [set](std::string_view property, std::size_t misto) {
-    const TVlastnosti* status = set->Status(property, misto);
+  // Each colour taken by its place in the row's own list, else by name.
+  using D = TDrevina;
+  auto barva = [set](std::size_t misto) {
+    std::int32_t b = kBarva3DLight;
+    if (set->BarvaZeSeznamu(D::kSledovane, misto, b)) return b;
+    const TVlastnosti* status = set->Status(D::kSledovane[misto], misto);
     return status ? status->Barva() : kBarva3DLight;
   };
-  using D = TDrevina;
   static constexpr std::size_t kKrZak = D::MistoStatusu("VYCETNI_ZAKLADNA"), kKmeny = D::MistoStatusu("POCET_KMENU"),
                                kCelkem = D::MistoStatusu("DR_ZAS_CEL"), kNaHektar = D::MistoStatusu("DR_ZAS_HA"),
                                kZast = D::MistoStatusu("ZAST"), kObjemHaTV = D::MistoStatusu("N_ObjemHaTV"),
                                kTv = D::MistoStatusu("DR_TV"), kTo = D::MistoStatusu("DR_TO");
-  b.krZak = barva("VYCETNI_ZAKLADNA", kKrZak);
-  b.kmeny = barva("POCET_KMENU", kKmeny);
-  b.celkem = barva("DR_ZAS_CEL", kCelkem);
-  b.naHektar = barva("DR_ZAS_HA", kNaHektar);
-  b.zastoupeni = barva("ZAST", kZast);
-  b.objemHaTV = barva("N_ObjemHaTV", kObjemHaTV);
-  b.tv = barva("DR_TV", kTv);
-  b.to = barva("DR_TO", kTo);
+  static_assert(std::max({kKrZak, kKmeny, kCelkem, kNaHektar, kZast, kObjemHaTV, kTv, kTo}) <
+                std::size(D::kSledovane));
+  b.krZak = barva(kKrZak);
+  b.kmeny = barva(kKmeny);
+  b.celkem = barva(kCelkem);
+  b.naHektar = barva(kNaHektar);
+  b.zastoupeni = barva(kZast);
+  b.objemHaTV = barva(kObjemHaTV);
+  b.tv = barva(kTv);
+  b.to = barva(kTo);
   return b;
 }
 

@@ -87,9 +87,12 @@ class TLesniPrvek : public TObecnyLesniPrvek {
   // over rather than answered with a new set on every call.
   template <class Set>
   Set* Potomek(std::string_view name) {
+    // The class first (one comparison), then the name as it is stored.
     for (TElement* child : Elements())
-      if (child != nullptr && framework::SameTextIgnoringCase(child->Name(), name))
-        if (auto* set = child->As<Set>()) return set;
+      if (auto* set = child != nullptr ? child->As<Set>() : nullptr)
+        if (framework::SameTextIgnoringCase(
+                set->IsNameStored() ? std::string_view(set->StoredName()) : set->ClassName(), name))
+          return set;
     auto* set = new Set();
     set->SetName(std::string(name));
     // The plain add: the element's own add may be a set's.

@@ -272,19 +272,19 @@ std::vector<std::string> TObecnyLesniPrvek::SledovaneVlastnosti() {
   return result;
 }
 
-void TObecnyLesniPrvek::VytvorVlastnostiPro(std::span<const std::string_view> properties) {
+void TObecnyLesniPrvek::VytvorVlastnostiPro(std::span<const std::string_view> properties, bool trvaleNazvy) {
   if (Vlastnosti() != nullptr) platform::ui().message("Pozor, Vlastnosti už jsou vytvořené");
   auto* set = new TVlastnostiMN();
   // The plain add: a set would refuse a child that is not one of its members.
   TEntity::SetNextElement(set);
   vlastnosti_ = set;
-  set->PridejStatusy(properties);
+  set->PridejStatusy(properties, trvaleNazvy);
 }
 
 void TObecnyLesniPrvek::VytvorVlastnosti() {
   const std::vector<std::string> names = SledovaneVlastnosti();
   const std::vector<std::string_view> views(names.begin(), names.end());
-  VytvorVlastnostiPro(views);
+  VytvorVlastnostiPro(views, false);
 }
 
 TObecnyLesniPrvek* TObecnyLesniPrvek::KopieJakoNovy() {

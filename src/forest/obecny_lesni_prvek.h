@@ -95,10 +95,12 @@ class TObecnyLesniPrvek : public TOwnerEntity {
   // Tracked properties of the base version of VytvorVlastnosti.
   std::vector<std::string> SledovaneVlastnosti();
   // Creates the property-status set with one member per property (each
-  // property named once).
-  void VytvorVlastnostiPro(std::span<const std::string_view> properties);
-  void VytvorVlastnostiPro(std::initializer_list<std::string_view> properties) {
-    VytvorVlastnostiPro(std::span<const std::string_view>(properties.begin(), properties.size()));
+  // property named once). `trvaleNazvy`: the names outlive the set (a static
+  // list), so that the set may keep its statuses by place.
+  void VytvorVlastnostiPro(std::span<const std::string_view> properties, bool trvaleNazvy);
+  // The same for a list of literals.
+  void VytvorVlastnostiPro(std::initializer_list<std::string_view> literals) {
+    VytvorVlastnostiPro(std::span<const std::string_view>(literals.begin(), literals.size()), true);
   }
 
  private:

@@ -1,6 +1,16 @@
 #include "forest/vlastnosti.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include "framework/name_compare.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace lestra::forest {
 
@@ -8,7 +18,95 @@ LESTRA_PROPERTIES(TVlastnosti) {
   c.Computed<&TVlastnosti::GetBarva_cis>("barva_cis");
 }
 
+namespace {
+
+// The memory of statuses: slots of one size carved from blocks that are kept
+// for the whole run (reachable from here), freed slots kept on a list of the
+// thread that freed them. Under the address sanitizer a free slot is poisoned
+// (its link read and written unpoisoned), so that a status used after it was
+// freed is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define LESTRA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define LESTRA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define LESTRA_POISON(p, n) ((void)(p), (void)(n))
+#define LESTRA_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+constexpr std::size_t kMisto = (sizeof(TVlastnosti) + 15) / 16 * 16;
+constexpr std::size_t kMistVBloku = 1024;
+
+struct VolneMisto {
+  VolneMisto* dalsi;
+};
+thread_local VolneMisto* t_volna = nullptr;
+thread_local char* t_dalsi = nullptr;
+thread_local char* t_konec = nullptr;
+
+char* NovyBlok() {
+  static std::mutex zamek;
+  static auto* bloky = new std::vector<std::unique_ptr<char[]>>();  // never freed: slots may outlive statics
+  std::lock_guard<std::mutex> lock(zamek);
+  bloky->push_back(std::make_unique<char[]>(kMisto * kMistVBloku));
+  return bloky->back().get();
+}
+
+}  // namespace
+
+void* TVlastnosti::operator new(std::size_t size) {
+  if (size != sizeof(TVlastnosti)) return ::operator new(size);
+  if (VolneMisto* v = t_volna) {
+    LESTRA_UNPOISON(v, kMisto);
+    t_volna = v->dalsi;
+    return v;
+  }
+  if (t_dalsi == t_konec) {
+    t_dalsi = NovyBlok();
+    t_konec = t_dalsi + kMisto * kMistVBloku;
+  }
+  void* p = t_dalsi;
+  t_dalsi += kMisto;
+  return p;
+}
+
+void TVlastnosti::operator delete(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  if (size != sizeof(TVlastnosti)) {
+    ::operator delete(p, size);
+    return;
+  }
+  auto* v = static_cast<VolneMisto*>(p);
+  v->dalsi = t_volna;
+  t_volna = v;
+  LESTRA_POISON(p, kMisto);
+}
+
+TVlastnosti::~TVlastnosti() {
+  if (zrcadlo_ != nullptr) OpustMista();
+}
+
+void TVlastnosti::OpustMista() {
+  for (std::size_t i = 0, n = owners_.size(); i < n; ++i)
+    if (auto* set = owners_[i] != nullptr ? owners_[i]->As<TVlastnostiMN>() : nullptr) set->ZapomenMista();
+}
+
+void TVlastnosti::SetName(std::string_view name) {
+  TOwnerEntity::SetName(name);
+  OpustMista();
+}
+
 TVlastnostiMN::TVlastnostiMN() : TLesniMnozina(TVlastnosti::StaticClass(), "VLAS") {}
+
+TVlastnostiMN::~TVlastnostiMN() { ZapomenMista(); }
+
+void TVlastnostiMN::ZapomenMista() {
+  // Only the statuses of the first list copy their colours here; every one
+  // of them is alive, as each forgets the places before it goes.
+  for (std::size_t i = 0; i < barvyMist_.size(); ++i) mista_[i].status->zrcadlo_ = nullptr;
+  barvyMist_.clear();
+  mista_.clear();
+  statusuNaMistech_ = 0;
+  seznamMist_ = nullptr;
+}
 
 namespace {
 char foldAscii(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
@@ -38,15 +136,47 @@ bool TVlastnostiMN::JeStatusem(const TElement* member, std::string_view property
   return sameName(p, prefix) && sameName(rest, property);
 }
 
+TVlastnosti* TVlastnostiMN::ZMista(std::string_view property, std::size_t& hint) const {
+  if (mista_.empty() || !PredponaBezZmeny()) return nullptr;
+  const auto same = [property](const Misto& m) {
+    return m.vlastnost.size() == property.size() &&
+           (m.vlastnost.data() == property.data() ||
+            std::memcmp(m.vlastnost.data(), property.data(), property.size()) == 0);
+  };
+  if (hint < mista_.size() && same(mista_[hint])) return mista_[hint].status;
+  for (std::size_t i = 0; i < mista_.size(); ++i)
+    if (same(mista_[i])) {
+      hint = i;
+      return mista_[i].status;
+    }
+  return nullptr;
+}
+
+bool TVlastnostiMN::MistaJsouVsechnyClenove() const {
+  return !mista_.empty() && statusuNaMistech_ == static_cast<std::size_t>(Count()) && PredponaBezZmeny();
+}
+
+TVlastnosti* TVlastnostiMN::ZMistBezVelikosti(std::string_view property) const {
+  for (const Misto& m : mista_)
+    if (m.status != nullptr && sameName(m.vlastnost, property)) return m.status;
+  return nullptr;
+}
+
 TVlastnosti* TVlastnostiMN::Status(std::string_view property) {
+  std::size_t place = 0;
+  if (TVlastnosti* status = ZMista(property, place)) return status;
+  // Places covering every member answer for all of them.
+  if (MistaJsouVsechnyClenove()) return ZMistBezVelikosti(property);
   for (TElement* member : Elements())
     if (JeStatusem(member, property)) return static_cast<TVlastnosti*>(member);
   return nullptr;
 }
 
 TVlastnosti* TVlastnostiMN::Status(std::string_view property, std::size_t& hint) {
+  if (TVlastnosti* status = ZMista(property, hint)) return status;
+  if (MistaJsouVsechnyClenove()) return ZMistBezVelikosti(property);
+  // Without places the first member of the name answers, wherever the hint points.
   const auto members = Elements();
-  if (hint < members.size() && JeStatusem(members[hint], property)) return static_cast<TVlastnosti*>(members[hint]);
   for (std::size_t i = 0; i < members.size(); ++i)
     if (JeStatusem(members[i], property)) {
       hint = i;
@@ -55,21 +185,47 @@ TVlastnosti* TVlastnostiMN::Status(std::string_view property, std::size_t& hint)
   return nullptr;
 }
 
-void TVlastnostiMN::PridejStatusy(std::span<const std::string_view> properties) {
+void TVlastnostiMN::PridejStatusy(std::span<const std::string_view> properties, bool trvaleNazvy) {
   const bool mohouBytDvakrat = Count() > 0;
+  if (trvaleNazvy) {
+    // Places already kept stay valid only under the same prefix.
+    if (!PredponaBezZmeny()) ZapomenMista();
+    if (mista_.empty()) {
+      predponaMist_ = GetPredponaName();
+      seznamMist_ = properties.data();
+    }
+    mista_.reserve(mista_.size() + properties.size());
+  }
+  children_.ensure().reserve(children_.size() + properties.size());
+  const bool prvniSeznam = trvaleNazvy && mista_.empty();
   TElement* predposledni = nullptr;
   TElement* posledni = nullptr;
   std::string name = GetPredponaName() + " ";
   const std::size_t base = name.size();
   for (std::string_view property : properties) {
-    if (mohouBytDvakrat && Status(property) != nullptr) continue;
+    if (mohouBytDvakrat && Status(property) != nullptr) {
+      if (trvaleNazvy) mista_.push_back({property, nullptr});
+      continue;
+    }
     auto* status = new TVlastnosti();
     name.resize(base);
     name.append(property);
     status->SetName(name);
     TObecnyLesniPrvek::SetNextElement(status);
+    if (trvaleNazvy) {
+      mista_.push_back({property, status});
+      ++statusuNaMistech_;
+    }
     predposledni = posledni;
     posledni = status;
+  }
+  if (prvniSeznam && !mista_.empty() &&
+      std::all_of(mista_.begin(), mista_.end(), [](const Misto& m) { return m.status != nullptr; })) {
+    barvyMist_.resize(mista_.size());
+    for (std::size_t i = 0; i < mista_.size(); ++i) {
+      barvyMist_[i] = mista_[i].status->barva_;
+      mista_[i].status->zrcadlo_ = &barvyMist_[i];
+    }
   }
   if (posledni == nullptr) return;
   // The previous current one is remembered by name, as by SetNovyPrvek.
@@ -80,6 +236,31 @@ void TVlastnostiMN::PridejStatusy(std::span<const std::string_view> properties) 
   }
   SetAktualniPrvek(posledni);
   SetJmenoStarehoPrvku(stare);
+}
+
+void TVlastnostiMN::InsertElement(int index, TElement* element) {
+  ZapomenMista();
+  TLesniMnozina::InsertElement(index, element);
+}
+
+void TVlastnostiMN::PutElement(int index, TElement* element) {
+  ZapomenMista();
+  TLesniMnozina::PutElement(index, element);
+}
+
+void TVlastnostiMN::SetElementToRemove(TElement* element) {
+  ZapomenMista();
+  TLesniMnozina::SetElementToRemove(element);
+}
+
+void TVlastnostiMN::FreeElement(TElement* element) {
+  ZapomenMista();
+  TLesniMnozina::FreeElement(element);
+}
+
+void TVlastnostiMN::FreeAll() {
+  ZapomenMista();
+  TLesniMnozina::FreeAll();
 }
 
 LESTRA_PROPERTIES(TVlastnostiMN) {}

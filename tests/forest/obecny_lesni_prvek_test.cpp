@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "forest/ciselnik.h"
 #include "forest/lesni_string_list.h"
 #include "forest/vlastnosti.h"
 #include "forest_test_support.h"
+#include "framework/name_compare.h"
 #include "framework/property.h"
 
 namespace lestra::forest {
@@ -262,6 +266,94 @@ TEST_F(ForestElementTest, StatusLookupByPlaceFallsBackToTheNameAndLeavesTheCurre
   EXPECT_EQ("VLAS " + set->GetJmenoAktualnihoPrvku(), last) << "lookups move no current member";
   // Only the full name counts: a prefix of a tracked name is no status.
   EXPECT_EQ(BarvaVlastnosti(&e, "KLI"), kBarva3DLight);
+}
+
+// A set made from a lasting list keeps its statuses (and a copy of their
+// colours) by place; after anything that may change which member answers a
+// name, it must answer exactly as a search of the members by name does.
+constexpr std::string_view kSeznam[] = {"ZAST", "DR_ZAS_HA", "TLOUSTKA"};
+
+// The first status named "VLAS " + property, letter case aside, by walking the members.
+TVlastnosti* PrvniPodleJmena(TVlastnostiMN& set, std::string_view property) {
+  for (framework::TElement* member : set.Elements())
+    if (auto* status = member ? member->As<TVlastnosti>() : nullptr)
+      if (framework::SameTextIgnoringCase(status->Name(), set.GetPredponaName() + " " + std::string(property)))
+        return status;
+  return nullptr;
+}
+
+TEST_F(ForestElementTest, StatusesKeptByPlaceAnswerAsTheMembersDo) {
+  struct Case {
+    const char* what;
+    std::function<void(TVlastnostiMN&)> change;
+  };
+  auto status = [](std::string name, std::int32_t colour) {
+    auto* s = new TVlastnosti();
+    s->SetName(name);
+    s->SetBarva(colour);
+    return s;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](TVlastnostiMN&) {}},
+      {"colour set on the status", [](TVlastnostiMN& set) { set.Status("ZAST")->SetBarva(kBarvaModra); }},
+      {"status renamed", [](TVlastnostiMN& set) { set.Status("ZAST")->SetName("VLAS JINA"); }},
+      {"status freed by the set", [](TVlastnostiMN& set) { set.FreeElement(set.Status("DR_ZAS_HA")); }},
+      {"status destroyed", [](TVlastnostiMN& set) { delete set.Status("ZAST"); }},
+      {"status taken out", [](TVlastnostiMN& set) { set.SetElementToRemove(set.Status("TLOUSTKA")); }},
+      {"same name put in front",
+       [&](TVlastnostiMN& set) { set.InsertElement(0, status("VLAS zast", kBarvaZluta)); }},
+      {"prefix changed", [](TVlastnostiMN& set) { set.SetPredponaName("JINA"); }},
+      {"status appended", [&](TVlastnostiMN& set) { set.SetNextElement(status("VLAS NOVA", kBarvaBila)); }},
+      {"all freed", [](TVlastnostiMN& set) { set.FreeAll(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVlastnostiMN set;
+    set.PridejStatusy(kSeznam, true);
+    set.Status("DR_ZAS_HA")->SetBarva(kBarvaBila);
+    c.change(set);
+    for (std::string_view property : {"ZAST", "zast", "DR_ZAS_HA", "TLOUSTKA", "NOVA", "JINA", "NEZNAMA"}) {
+      SCOPED_TRACE(std::string(property));
+      TVlastnosti* expected = PrvniPodleJmena(set, property);
+      EXPECT_EQ(set.Status(property), expected);
+      for (std::size_t hint = 0; hint < 4; ++hint) {
+        std::size_t h = hint;
+        EXPECT_EQ(set.Status(property, h), expected);
+      }
+    }
+    for (std::size_t place = 0; place < std::size(kSeznam); ++place) {
+      std::int32_t colour = 0;
+      if (!set.BarvaZeSeznamu(kSeznam, place, colour)) continue;
+      TVlastnosti* expected = PrvniPodleJmena(set, kSeznam[place]);
+      ASSERT_NE(expected, nullptr) << "a colour by place needs a status";
+      EXPECT_EQ(colour, expected->Barva());
+    }
+  }
+}
+
+TEST_F(ForestElementTest, StatusOutlivingItsSetKeepsItsColourToItself) {
+  auto holder = std::make_unique<framework::TOwnerEntity>();
+  TVlastnosti* kept = nullptr;
+  {
+    TVlastnostiMN set;
+    set.PridejStatusy(kSeznam, true);
+    kept = set.Status("ZAST");
+    holder->SetNextElement(kept);  // a second owner: the set lets it live
+  }
+  kept->SetBarva(kBarvaModra);  // would write into the set's freed copy
+  EXPECT_EQ(kept->Barva(), kBarvaModra);
+}
+
+TEST(StatusMemory, StatusesMadeAndFreedByTheThousandKeepTheirValues) {
+  // More than one block of statuses, freed and made again from the freed ones.
+  std::vector<TVlastnosti*> made;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 3000; ++i) made.push_back(new TVlastnosti());
+    for (std::size_t i = 0; i < made.size(); ++i) made[i]->SetBarva(static_cast<std::int32_t>(i));
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i]->Barva(), static_cast<std::int32_t>(i));
+    for (TVlastnosti* s : made) delete s;
+    made.clear();
+  }
 }
 
 TEST(StatusColours, CodesBothWays) {
