@@ -13,6 +13,7 @@
 #include "forest/growth/yield_model.h"
 #include "forest/obecny_lesni_prvek.h"
 #include "forest/registration.h"
+#include "forest/vlastnosti.h"
 #include "synthetic_storeys.h"
 
 namespace {
@@ -93,8 +94,23 @@ void BM_Floor(benchmark::State& state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// What a reader pays for the colours of a species row before it sets any:
+// its status set made and freed again, per status.
+void BM_StatusSetOfARow(benchmark::State& state) {
+  Storeys s = Build(1, false);
+  forest::TDrevina* row = s.storeys.front()->Drevina(0);
+  for (auto _ : state) {
+    row->VytvorVlastnosti();
+    row->FreeElement(row->Vlastnosti());
+  }
+  state.counters["ns_per_status"] = benchmark::Counter(
+      static_cast<double>(std::size(forest::TDrevina::kSledovane)) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(BM_StatusSetOfARow);
 BENCHMARK(BM_Floor)->DenseRange(1, 6);
 BENCHMARK(BM_PrepocetEtaze)->DenseRange(1, 6);
 BENCHMARK(BM_PrepocetEtazeColours)->DenseRange(1, 6);

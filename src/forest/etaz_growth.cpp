@@ -14,6 +14,7 @@
 #include "forest/etaz.h"
 #include "forest/growth/felling.h"
 #include "forest/growth/management_set.h"
+#include "forest/growth/reused_storage.h"
 #include "forest/growth/soil_improving.h"
 #include "forest/growth/species_groups.h"
 #include "forest/growth/stock_checks.h"
@@ -169,34 +170,15 @@ void NactiHodnoty(TEtaz& etaz, HodnotyEtaze& h) {
 }
 
 // The values of a storey read into storage that one recomputation after
-// another reuses (a recomputation started from inside another gets its own).
+// another reuses.
 class CteneHodnoty {
  public:
-  explicit CteneHodnoty(TEtaz& etaz) : sdilene_(!obsazeno_), h_(sdilene_ ? spolecne_ : vlastni_) {
-    obsazeno_ = true;
-    try {
-      NactiHodnoty(etaz, h_);
-    } catch (...) {
-      if (sdilene_) obsazeno_ = false;
-      throw;
-    }
-  }
-  ~CteneHodnoty() {
-    if (sdilene_) obsazeno_ = false;
-  }
-  CteneHodnoty(const CteneHodnoty&) = delete;
-  CteneHodnoty& operator=(const CteneHodnoty&) = delete;
-  HodnotyEtaze& operator*() { return h_; }
+  explicit CteneHodnoty(TEtaz& etaz) { NactiHodnoty(etaz, *h_); }
+  HodnotyEtaze& operator*() { return *h_; }
 
  private:
-  static thread_local HodnotyEtaze spolecne_;
-  static thread_local bool obsazeno_;
-  const bool sdilene_;
-  HodnotyEtaze vlastni_;
-  HodnotyEtaze& h_;
+  growth::ReusedStorage<HodnotyEtaze> h_;
 };
-thread_local HodnotyEtaze CteneHodnoty::spolecne_;
-thread_local bool CteneHodnoty::obsazeno_ = false;
 
 void ZapisHodnoty(TEtaz& etaz, const HodnotyEtaze& h) {
   etaz.SetZAKM(h.hodnoty.zakm);

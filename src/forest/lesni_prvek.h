@@ -87,12 +87,14 @@ class TLesniPrvek : public TObecnyLesniPrvek {
   // over rather than answered with a new set on every call.
   template <class Set>
   Set* Potomek(std::string_view name) {
-    // The class first (one comparison), then the name as it is stored.
+    // The class first (one comparison), then the name as it is stored:
+    // spelt as asked, else letter case aside.
     for (TElement* child : Elements())
-      if (auto* set = child != nullptr ? child->As<Set>() : nullptr)
-        if (framework::SameTextIgnoringCase(
-                set->IsNameStored() ? std::string_view(set->StoredName()) : set->ClassName(), name))
-          return set;
+      if (auto* set = child != nullptr ? child->As<Set>() : nullptr) {
+        const std::string_view stored =
+            set->IsNameStored() ? std::string_view(set->StoredName()) : set->ClassName();
+        if (stored == name || framework::SameTextIgnoringCase(stored, name)) return set;
+      }
     auto* set = new Set();
     set->SetName(std::string(name));
     // The plain add: the element's own add may be a set's.

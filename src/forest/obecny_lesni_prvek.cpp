@@ -181,15 +181,17 @@ bool TObecnyLesniPrvek::ZapsanVSeznamuExportu(std::string_view fieldName) {
 }
 
 TElement* TObecnyLesniPrvek::VlastnikTridy(const ClassInfo& c) {
-  // The direct owners first: most lookups end there.
-  for (int i = 0, n = OwnersCount(); i < n; ++i)
-    if (TElement* owner = GetOwner(i))
+  // The direct owners first: most lookups end there. The owner lists are
+  // read in place; an empty place is left to GetOwner to report.
+  for (std::size_t i = 0, n = owners_.size(); i < n; ++i)
+    if (TElement* owner = owners_[i] != nullptr ? owners_[i] : GetOwner(static_cast<int>(i)))
       if (owner->InheritsFrom(c)) return owner;
   // A chain of single owners is climbed without bookkeeping; a short one
   // cannot hold a cycle that the full search would have to notice.
   TObecnyLesniPrvek* cur = this;
-  for (int depth = 0; depth < 32 && cur->OwnersCount() == 1; ++depth) {
-    TElement* owner = cur->GetOwner(0);
+  for (int depth = 0; depth < 32 && cur->owners_.size() == 1; ++depth) {
+    TElement* owner = cur->owners_[0];
+    if (owner == nullptr) owner = cur->GetOwner(0);
     if (owner == nullptr) return nullptr;
     if (owner->InheritsFrom(c)) return owner;
     auto* forest = owner->As<TObecnyLesniPrvek>();

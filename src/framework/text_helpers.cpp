@@ -184,6 +184,7 @@ std::string TrimSpacesAndNuls(std::string_view text) {
 std::string RemoveSpaces(std::string_view text) { return RemoveChar(text, ' '); }
 
 std::string RemoveChar(std::string_view text, char c) {
+  if (text.find(c) == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (char ch : text)

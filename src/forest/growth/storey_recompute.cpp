@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "forest/growth/reused_storage.h"
 #include "forest/growth/rounding.h"
 #include "forest/growth/yield_model.h"
 #include "framework/text_helpers.h"
@@ -141,7 +142,9 @@ std::string ZeroStockSumMessage(const std::string& rowDesignation) {
 bool PrepocetEtaze(StoreyValues& s) {
   if (!(s.groupArea >= 0.001)) return false;
   const int k = classify(s);
-  std::vector<RowModel> models;
+  ReusedStorage<std::vector<RowModel>> storage;
+  std::vector<RowModel>& models = *storage;
+  models.clear();
   models.reserve(s.rows.size());
   for (auto& row : s.rows) {
     models.push_back(modelOf(row));
