@@ -144,6 +144,16 @@ TVlastnosti* TVlastnostiMN::ZMista(std::string_view property, std::size_t& hint)
             std::memcmp(m.vlastnost.data(), property.data(), property.size()) == 0);
   };
   if (hint < mista_.size() && same(mista_[hint])) return mista_[hint].status;
+  if (statusuNaMistech_ == static_cast<std::size_t>(Count())) {
+    // The places hold every member: the first of the name among them answers,
+    // and none answers for a property they do not name.
+    for (std::size_t i = 0; i < mista_.size(); ++i)
+      if (mista_[i].status != nullptr && sameName(mista_[i].vlastnost, property)) {
+        hint = i;
+        return mista_[i].status;
+      }
+    return nullptr;
+  }
   for (std::size_t i = 0; i < mista_.size(); ++i)
     if (same(mista_[i])) {
       hint = i;
@@ -156,25 +166,14 @@ bool TVlastnostiMN::MistaJsouVsechnyClenove() const {
   return !mista_.empty() && statusuNaMistech_ == static_cast<std::size_t>(Count()) && PredponaBezZmeny();
 }
 
-TVlastnosti* TVlastnostiMN::ZMistBezVelikosti(std::string_view property) const {
-  for (const Misto& m : mista_)
-    if (m.status != nullptr && sameName(m.vlastnost, property)) return m.status;
-  return nullptr;
-}
-
 TVlastnosti* TVlastnostiMN::Status(std::string_view property) {
   std::size_t place = 0;
-  if (TVlastnosti* status = ZMista(property, place)) return status;
-  // Places covering every member answer for all of them.
-  if (MistaJsouVsechnyClenove()) return ZMistBezVelikosti(property);
-  for (TElement* member : Elements())
-    if (JeStatusem(member, property)) return static_cast<TVlastnosti*>(member);
-  return nullptr;
+  return Status(property, place);
 }
 
 TVlastnosti* TVlastnostiMN::Status(std::string_view property, std::size_t& hint) {
   if (TVlastnosti* status = ZMista(property, hint)) return status;
-  if (MistaJsouVsechnyClenove()) return ZMistBezVelikosti(property);
+  if (MistaJsouVsechnyClenove()) return nullptr;
   // Without places the first member of the name answers, wherever the hint points.
   const auto members = Elements();
   for (std::size_t i = 0; i < members.size(); ++i)

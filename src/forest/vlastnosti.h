@@ -95,10 +95,8 @@ class TVlastnostiMN : public TLesniMnozina {
   // The status made for a property, by its place; nullptr when the places
   // are forgotten or say nothing of it (then the members are searched).
   TVlastnosti* ZMista(std::string_view property, std::size_t& hint) const;
-  // Whether the places hold every member (then a property missing from them
-  // has no status), and the lookup among them by the name rule.
+  // Whether the places hold every member (then they answer for all).
   bool MistaJsouVsechnyClenove() const;
-  TVlastnosti* ZMistBezVelikosti(std::string_view property) const;
 
   struct Misto {
     std::string_view vlastnost;  // lasting storage, never a member's name

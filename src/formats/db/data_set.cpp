@@ -33,8 +33,9 @@ void Field::clear() { setValue(std::monostate{}); }
 std::string Field::asString() const { return valueToString(value()); }
 void Field::setAsString(std::string_view text) { setValue(std::string(text)); }
 
-std::int64_t Field::asInteger() const {
-  Value v = value();
+std::int64_t Field::asInteger() const { return asInteger(value()); }
+
+std::int64_t Field::asInteger(const Value& v) const {
   if (db::isNull(v)) return 0;
   if (auto i = std::get_if<std::int64_t>(&v)) return *i;
   if (auto d = std::get_if<double>(&v)) return static_cast<std::int64_t>(std::nearbyint(*d));
@@ -48,8 +49,9 @@ std::int64_t Field::asInteger() const {
 }
 void Field::setAsInteger(std::int64_t v) { setValue(v); }
 
-double Field::asFloat() const {
-  Value v = value();
+double Field::asFloat() const { return asFloat(value()); }
+
+double Field::asFloat(const Value& v) const {
   if (db::isNull(v)) return 0;
   if (auto d = std::get_if<double>(&v)) return *d;
   if (auto i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);

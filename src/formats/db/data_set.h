@@ -41,6 +41,10 @@ class Field {
   void setAsInteger(std::int64_t v);
   double asFloat() const;  // null gives 0
   void setAsFloat(double v);
+  // The same two for a value already read from this field (one decoding
+  // where a reader also asks whether it is null).
+  std::int64_t asInteger(const Value& v) const;
+  double asFloat(const Value& v) const;
   bool asBoolean() const;  // null gives false
   void setAsBoolean(bool v);
   Date asDate() const;  // null gives {0,0,0}

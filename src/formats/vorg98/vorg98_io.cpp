@@ -222,15 +222,18 @@ void readValue(db::Field& f, const BoundColumn& c, TElement& e, bool older = fal
     case db::FieldType::SmallInt:
     case db::FieldType::Integer:
     case db::FieldType::AutoInc: {
-      if (f.isNull() && p.isText()) return p.setText(e, "");
-      std::int64_t v = f.asInteger();
+      const db::Value value = f.value();
+      if (p.isText() && db::isNull(value)) return p.setText(e, "");
+      std::int64_t v = f.asInteger(value);
       if (r.norm == Norm::TwoDigitYear) v = readYear(static_cast<std::int32_t>(v));
       return p.setInteger(e, v);
     }
     case db::FieldType::Float:
-    case db::FieldType::Currency:
-      if (older && f.isNull() && p.isText()) return p.setText(e, "");
-      return p.setNumber(e, readFloat6(f.asFloat()));
+    case db::FieldType::Currency: {
+      const db::Value value = f.value();
+      if (older && p.isText() && db::isNull(value)) return p.setText(e, "");
+      return p.setNumber(e, readFloat6(f.asFloat(value)));
+    }
     case db::FieldType::String: {
       std::string text = f.asString();
       if (r.norm == Norm::PuvDat) text = readPuvDat(text);
@@ -287,7 +290,9 @@ void Run::readColours(Mapping map, TElement& e) const {
   for (std::size_t i = 0; i < bt.colours.size(); ++i) {
     const BoundColour& c = bt.colours[i];
     db::Field* field = f.colours.size() > i ? f.colours[i] : nullptr;
-    if (field == nullptr || c.rule->flow == Flow::WriteOnly || field->isNull()) continue;
+    if (field == nullptr || c.rule->flow == Flow::WriteOnly) continue;
+    const db::Value value = field->value();
+    if (db::isNull(value)) continue;
     TElement* target = &e;
     if (c.onOwner) target = c.ownerClass ? e.FindUpByClass(*c.ownerClass) : nullptr;
     fr::TObecnyLesniPrvek* element = forestOf(target);
@@ -303,7 +308,7 @@ void Run::readColours(Mapping map, TElement& e) const {
     }
     if (set == nullptr) continue;
     if (fr::TVlastnosti* status = set->Status(c.property, c.hint))
-      status->SetBarva(colourOfCode(static_cast<std::int32_t>(field->asInteger())));
+      status->SetBarva(colourOfCode(static_cast<std::int32_t>(field->asInteger(value))));
   }
 }
 
