@@ -260,10 +260,13 @@ std::int32_t TObecnyLesniPrvek::SoucetVPodstromu(std::string_view propertyName) 
 }
 
 TVlastnostiMN* TObecnyLesniPrvek::Vlastnosti() {
-  TElement* set = vlastnosti_.get();
-  if (set != nullptr && IndexOfElement(set) < 0) set = nullptr;
-  if (set == nullptr) vlastnosti_ = nullptr;
-  return static_cast<TVlastnostiMN*>(set);
+  if (vlastnosti_ == nullptr) return nullptr;
+  // The set is ours while it is among the children: a set that left or was
+  // freed is no longer there (the address is only compared, never followed).
+  for (TElement* child : Elements())
+    if (child == vlastnosti_) return child->Is<TVlastnostiMN>() ? static_cast<TVlastnostiMN*>(child) : nullptr;
+  vlastnosti_ = nullptr;
+  return nullptr;
 }
 
 std::vector<std::string> TObecnyLesniPrvek::SledovaneVlastnosti() {

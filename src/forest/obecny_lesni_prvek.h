@@ -106,7 +106,7 @@ class TObecnyLesniPrvek : public TOwnerEntity {
  private:
   TElement* VlastnikTridy(const ClassInfo& c, std::vector<const TElement*>& visited);
 
-  framework::ElementRef vlastnosti_;  // the property-status set among the children
+  TElement* vlastnosti_ = nullptr;  // the property-status set, valid while among the children
   std::uint8_t druhDat_ = kDruhDatNeurcen;
   std::uint8_t gridFlag_ = 1;
   bool bylEditovan_ = false;
