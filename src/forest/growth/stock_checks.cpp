@@ -47,7 +47,8 @@ TZpZadZas ZpZadZasT(const StockColours& colours, std::string_view zpzadzas) {
     return TZpZadZas::dleNevim;
   }
   // Mostly the code is one digit as it stands.
-  if (zpzadzas.size() == 1 && zpzadzas[0] >= '0' && zpzadzas[0] <= '5') return static_cast<TZpZadZas>(zpzadzas[0] - '0');
+  if (zpzadzas.size() == 1 && zpzadzas[0] >= '0' && zpzadzas[0] <= '5')
+    return static_cast<TZpZadZas>(zpzadzas[0] - '0');
   std::int32_t n = -1;
   if (!framework::TryParseIntegerText(framework::RemoveSpaces(zpzadzas), n) || n < 0 || n > 5) return TZpZadZas::dleNevim;
   return static_cast<TZpZadZas>(n);
