@@ -22,9 +22,10 @@ namespace {
 
 // The memory of statuses: slots of one size carved from blocks that are kept
 // for the whole run (reachable from here), freed slots kept on a list of the
-// thread that freed them. Under the address sanitizer a free slot is poisoned
-// (its link read and written unpoisoned), so that a status used after it was
-// freed is still caught.
+// thread that freed them. The forest objects live on one thread; slots freed
+// on a thread that ends are not used again. Under the address sanitizer a
+// free slot is poisoned (its link read and written unpoisoned), so that a
+// status used after it was freed is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define LESTRA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define LESTRA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
