@@ -75,6 +75,15 @@ class IdcTest : public v98::Vorg98HomeTest, public ::testing::WithParamInterface
     ini.writeString("DATABASE", "MANAGER", "NE");
     ini.writeString("DATABASE", key, "PATH=" + data.string());
   }
+  // Every compartment of a Vorg 98 source, read without status colours.
+  std::vector<std::unique_ptr<forest::TOddeleni>> compartmentsOf(const fs::path& source) {
+    pointAt("DataNacist", source);
+    v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, true});
+    from.table(v98::DataTable::ODDELENI).first();
+    std::vector<std::unique_ptr<forest::TOddeleni>> read;
+    while (std::unique_ptr<forest::TOddeleni> c{v98::NactiOddeleni(from, true)}) read.push_back(std::move(c));
+    return read;
+  }
   // A Vorg 98 source written into IDC under key.
   void vorgToIdc(const fs::path& source, TFU_DTB_LES& m, const UnitKey& key) {
     pointAt("DataNacist", source);
@@ -204,12 +213,10 @@ TEST_P(IdcTest, ARefusedRowRollsBackItsCompartmentAndNamesIt) {
   auto m = module();
   const UnitKey key{9, 1};
   // A storey row of compartment 2 already there: its insert is refused.
-  pointAt("DataNacist", source);
-  v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, true});
-  from.table(v98::DataTable::ODDELENI).first();
-  std::unique_ptr<forest::TOddeleni> c1{v98::NactiOddeleni(from, true)};
-  std::unique_ptr<forest::TOddeleni> c2{v98::NactiOddeleni(from, true)};
-  ASSERT_TRUE(c1 && c2);
+  const auto compartments = compartmentsOf(source);
+  ASSERT_EQ(compartments.size(), 2u);
+  forest::TOddeleni* c1 = compartments[0].get();
+  forest::TOddeleni* c2 = compartments[1].get();
   m->UlozOddeleniDoIDC(*c2, key);
   const auto etaz = m->database().query("select * from ETAZ where " + unitCondition(), unitParameters(key));
   ASSERT_GT(etaz.rowCount(), 0u);
@@ -241,13 +248,10 @@ TEST_P(IdcTest, ARefusedRowRollsBackItsCompartmentAndNamesIt) {
 // Owners another connection puts into MAJETEK while a unit is being written:
 // the next compartment is still written whole, and their rows stay as they are.
 TEST_P(IdcTest, OwnersAddedByAnotherConnectionMidUnitAreKept) {
-  const fs::path source = generated(2, 5);
-  pointAt("DataNacist", source);
-  v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, true});
-  from.table(v98::DataTable::ODDELENI).first();
-  std::unique_ptr<forest::TOddeleni> c1{v98::NactiOddeleni(from, true)};
-  std::unique_ptr<forest::TOddeleni> c2{v98::NactiOddeleni(from, true)};
-  ASSERT_TRUE(c1 && c2);
+  const auto compartments = compartmentsOf(generated(2, 5));
+  ASSERT_EQ(compartments.size(), 2u);
+  forest::TOddeleni* c1 = compartments[0].get();
+  forest::TOddeleni* c2 = compartments[1].get();
   auto m = module();
   const UnitKey reference{9, 1}, key{9, 2};
   m->UlozOddeleniDoIDC(*c1, reference);
@@ -304,12 +308,9 @@ TEST_P(IdcTest, DeletingRowsKeepsTheUnitRowZrusLhcTakesEverythingCopyMakesASecon
 }
 
 TEST_P(IdcTest, DamageOfItsOwnStageIs98Then99AndUnknownTerrainTypeIsNull) {
-  const fs::path source = generated(1, 8);
-  pointAt("DataNacist", source);
-  v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, true});
-  from.table(v98::DataTable::ODDELENI).first();
-  std::unique_ptr<forest::TOddeleni> c{v98::NactiOddeleni(from, true)};
-  ASSERT_TRUE(c);
+  const auto compartments = compartmentsOf(generated(1, 8));
+  ASSERT_EQ(compartments.size(), 1u);
+  forest::TOddeleni* c = compartments[0].get();
   // the first species with damage gets two damages equal to their stage; every
   // stand group gets a terrain type that TER_TYPY lacks
   framework::TElement* species = nullptr;
@@ -321,7 +322,7 @@ TEST_P(IdcTest, DamageOfItsOwnStageIs98Then99AndUnknownTerrainTypeIsNull) {
       for (auto* ch : ent->Elements())
         if (ch) walk(ch);
   };
-  walk(c.get());
+  walk(c);
   ASSERT_TRUE(species);
   ASSERT_FALSE(groups.empty());
   for (auto* g : groups) framework::SetPropertyValueText(g, "TER_TYP", "987");
