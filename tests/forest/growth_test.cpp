@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forest/growth/rounding.h"
 #include "forest/growth/site_class.h"
 #include "forest/growth/species_groups.h"
 #include "forest/growth/yield_model.h"
@@ -29,6 +30,34 @@ void expectClose(double expected, double actual, const std::string& what) {
 }
 
 // ---- species groups ----
+
+// Rounding agrees with nearbyint (ties to even) wherever the result is an
+// int, and gives 0 for everything else.
+TEST(Rounding, RoundToIntTiesToEvenAndZeroOutsideInt) {
+  const struct {
+    double x;
+    int expected;
+  } cases[] = {
+      {0.5, 0},          {1.5, 2},          {2.5, 2},           {-0.5, 0},       {-1.5, -2},
+      {-2.5, -2},        {12.5, 12},        {27.5, 28},         {-7.3, -7},      {1e-300, 0},
+      {0.49999999999999994, 0},             {2147483647.0, 2147483647},          {2147483647.4, 2147483647},
+      {2147483647.5, 0}, {-2147483648.0, std::numeric_limits<int>::min()},
+      {-2147483648.5, std::numeric_limits<int>::min()},                      {-2147483649.0, 0},
+      {0x1p51, 0},       {-0x1p60, 0},      {kInf, 0},          {-kInf, 0},      {kNaN, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(roundToInt(c.x), c.expected) << c.x;
+  // Every quarter between -40 and 40 as nearbyint rounds it.
+  for (int q = -160; q <= 160; ++q)
+    EXPECT_EQ(roundToInt(q / 4.0), static_cast<int>(std::nearbyint(q / 4.0))) << q / 4.0;
+  // round2 gives nearbyint's hundredths, the sign of a zero included.
+  for (int m = -3000; m <= 3000; ++m) {
+    const double x = m / 1000.0, expected = std::nearbyint(100.0 * x) / 100.0;
+    EXPECT_EQ(round2(x), expected) << x;
+    EXPECT_EQ(std::signbit(round2(x)), std::signbit(expected)) << x;
+  }
+  EXPECT_EQ(round2(1e307), 0.0);
+  EXPECT_EQ(round2(0x1p50), 0x1p50);
+}
 
 TEST(SpeciesGroups, EveryListedAbbreviationHasItsGroupAndCoarseGroup) {
   struct Case {
