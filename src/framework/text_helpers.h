@@ -77,6 +77,16 @@ std::string UniqueList(char separator, std::string_view text);
 
 std::string TrimSpacesAndNuls(std::string_view text);
 std::string RemoveSpaces(std::string_view text);
+// Whether RemoveSpaces(text) == expected, without making the text.
+inline bool SpacelessEquals(std::string_view text, std::string_view expected) {
+  std::size_t j = 0;
+  for (char ch : text) {
+    if (ch == ' ') continue;
+    if (j == expected.size() || expected[j] != ch) return false;
+    ++j;
+  }
+  return j == expected.size();
+}
 std::string RemoveChar(std::string_view text, char c);
 std::string SpacelessOrZero(std::string_view text);
 // The digits in order; "0" when there are none.

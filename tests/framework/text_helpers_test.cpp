@@ -7,6 +7,8 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/separator_guard.h"
@@ -94,6 +96,16 @@ TEST(TextHelpers, SplitAtEqualsAndChar) {
     EXPECT_EQ(r.left, c.left) << c.text;
     EXPECT_EQ(r.right, c.right) << c.text;
   }
+}
+
+// SpacelessEquals answers as RemoveSpaces followed by a comparison would.
+TEST(TextHelpers, SpacelessEqualsAgreesWithRemoveSpaces) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {" 4 ", "4"}, {"4", "4"}, {"", ""}, {"   ", ""}, {" 4 5", "45"}, {"45", "4"},
+      {"4", "45"}, {" ", " "}, {"a b", "a b"}, {"\t4", "4"}, {"0", ""}, {"3", "4"},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(SpacelessEquals(text, expected), RemoveSpaces(text) == expected) << '"' << text << "\" vs \"" << expected << '"';
 }
 
 TEST(TextHelpers, Filters) {

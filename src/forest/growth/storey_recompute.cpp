@@ -210,8 +210,8 @@ void PrepocetProbirky(SpeciesRowValues& row, double tvP) {
 }
 
 void PrepocetTezby(StoreyValues& s) {
-  const std::string method = framework::RemoveSpaces(s.toZpusob);
-  if (method == "4" || method == "5" || method == "6") return;
+  using framework::SpacelessEquals;
+  if (SpacelessEquals(s.toZpusob, "4") || SpacelessEquals(s.toZpusob, "5") || SpacelessEquals(s.toZpusob, "6")) return;
   // A group without area cannot share the felling: nothing changes.
   if (!(s.groupArea >= 0.001)) return;
   if (framework::SameRounded(2, s.toP, s.groupArea))
@@ -222,8 +222,7 @@ void PrepocetTezby(StoreyValues& s) {
       }
   if (!(s.toP > 0.004)) return;
   for (auto& row : s.rows) {
-    const std::string kind = framework::RemoveSpaces(row.zpZadTO);
-    if (kind != "3" && kind != "1" && !row.drToRecompute) continue;
+    if (!SpacelessEquals(row.zpZadTO, "3") && !SpacelessEquals(row.zpZadTO, "1") && !row.drToRecompute) continue;
     const int v = roundToInt(s.toP * row.drZasCel / s.groupArea);
     if (v != row.drTo && !row.drToBlue) {
       row.drTo = v;
