@@ -220,7 +220,7 @@ void TDrevina::SetPLOCHA_DREVINY_XML(const std::string& v) { plochaDreviny_ = ci
 void TDrevina::SetZpZadZasT(TZpZadZas v) { zpZadZas_ = std::to_string(static_cast<std::int32_t>(v)); }
 
 TZpZadTV TDrevina::GetZpZadTVT() const {
-  std::string code = orezane(zpZadTv_);
+  const std::string_view code = orezanyPohled(zpZadTv_);
   if (code == "2") return TZpZadTV::TVDleHA;
   if (code == "3") return TZpZadTV::TVDleCEL;
   return TZpZadTV::TVDleProc;

@@ -157,6 +157,8 @@ class TEtaz : public TLesniPrvek {
   std::string GetTO_DUVOD_nazev();
   std::string GetTO_ZPUSOB() const;
   void SetTO_ZPUSOB(const std::string& v) { toZpusob_ = v; }
+  // The felling method as stored, blanks and all.
+  const std::string& UlozenyTO_ZPUSOB() const { return toZpusob_; }
   std::string GetTO_ZPUSOB_nazev();
   std::int32_t GetZP_TEZ_ST() const { return zpTezSt_; }
   void SetZP_TEZ_ST(std::int32_t v) { zpTezSt_ = v; }

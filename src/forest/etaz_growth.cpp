@@ -39,6 +39,7 @@ namespace {
 struct HodnotyEtaze {
   std::vector<TDrevina*> radky;
   std::vector<TZpZadZas> zpusoby;  // ZpZadZasT as read
+  std::vector<TZpZadTV> zpusobyTV;  // ZpZadTVT as read
   growth::StoreyValues hodnoty;
 };
 
@@ -65,9 +66,9 @@ BarvyRadku NactiBarvy(TDrevina& row) {
   b.sada = true;
   // Each colour taken by its place in the row's own list, else by name.
   using D = TDrevina;
-  auto barva = [set](std::size_t misto) {
-    std::int32_t b = kBarva3DLight;
-    if (set->BarvaZeSeznamu(D::kSledovane, misto, b)) return b;
+  const std::int32_t* barvy = set->BarvyZeSeznamu(D::kSledovane);
+  auto barva = [set, barvy](std::size_t misto) {
+    if (barvy != nullptr) return barvy[misto];
     const TVlastnosti* status = set->Status(D::kSledovane[misto], misto);
     return status ? status->Barva() : kBarva3DLight;
   };
@@ -114,6 +115,7 @@ std::int32_t KodDreviny(tciselnik* holder, TDrevina& row) {
 void NactiHodnoty(TEtaz& etaz, HodnotyEtaze& h) {
   h.radky.clear();
   h.zpusoby.clear();
+  h.zpusobyTV.clear();
   h.hodnoty.rows.clear();
   TPorostniSkupina* skupina = etaz.OwnerSkupina();
   growth::StoreyValues& s = h.hodnoty;
@@ -123,17 +125,16 @@ void NactiHodnoty(TEtaz& etaz, HodnotyEtaze& h) {
   s.mZZasoby = etaz.GetM_Z_ZASOBY();
   s.tvP = etaz.GetTV_P();
   s.toP = etaz.GetTO_P();
-  s.toZpusob = etaz.GetTO_ZPUSOB();
-  TDrevinaMN* drevinyMN = etaz.DrevinaMN();
-  const int n = drevinyMN->Count();
-  h.radky.reserve(static_cast<std::size_t>(n));
-  s.rows.reserve(static_cast<std::size_t>(n));
+  s.toZpusob.assign(etaz.UlozenyTO_ZPUSOB());
+  const auto members = etaz.DrevinaMN()->Elements();
+  h.radky.reserve(members.size());
+  s.rows.reserve(members.size());
   bool podilem = false, jinak = false;
   tciselnik* holder = etaz.Ciselnik();
-  for (int i = 0; i < n; ++i) {
-    TDrevina* row = drevinyMN->Drevina(i);
+  for (TElement* member : members) {
+    TDrevina* row = member != nullptr ? member->As<TDrevina>() : nullptr;
     if (row == nullptr) continue;
-    growth::SpeciesRowValues r;
+    growth::SpeciesRowValues& r = s.rows.emplace_back();
     r.group = row->SkupinaDreviny();
     r.diameter = row->GetTLOUSTKA();
     r.height = row->GetVYSKA();
@@ -151,9 +152,10 @@ void NactiHodnoty(TEtaz& etaz, HodnotyEtaze& h) {
     r.nProcentoTV = row->GetN_ProcentoTV();
     r.nObjemHaTV = row->UlozenaN_ObjemHaTV();
     r.drTv = row->UlozenaDR_TV();
-    r.zpZadTVT = static_cast<growth::TZpZadTV>(row->GetZpZadTVT());
+    const TZpZadTV zpusobTV = row->GetZpZadTVT();
+    r.zpZadTVT = static_cast<growth::TZpZadTV>(zpusobTV);
     r.drTo = row->UlozenaDR_TO();
-    r.zpZadTO = row->GetZpZadTO();
+    r.zpZadTO.assign(row->GetZpZadTO());
     // Without colours nothing is blue, and a colour that is not tracked
     // permits no recomputation.
     r.nObjemHaTVBlue = barvy.sada && JeModra(barvy.objemHaTV);
@@ -162,7 +164,7 @@ void NactiHodnoty(TEtaz& etaz, HodnotyEtaze& h) {
     r.drToRecompute = barvy.sada && NeniModra(barvy.to);
     h.radky.push_back(row);
     h.zpusoby.push_back(zpusob);
-    s.rows.push_back(std::move(r));
+    h.zpusobyTV.push_back(zpusobTV);
   }
   // Only a storey of mixed rows taking the shares as they are names its rows.
   if (podilem && jinak && s.mZZasoby == 4)
@@ -195,7 +197,7 @@ void ZapisHodnoty(TEtaz& etaz, const HodnotyEtaze& h) {
     row->SetN_ProcentoTV(r.nProcentoTV);
     row->SetUlozenaN_ObjemHaTV(r.nObjemHaTV);
     row->SetUlozenaDR_TV(r.drTv);
-    if (const auto tv = static_cast<TZpZadTV>(r.zpZadTVT); tv != row->GetZpZadTVT()) row->SetZpZadTVT(tv);
+    if (const auto tv = static_cast<TZpZadTV>(r.zpZadTVT); tv != h.zpusobyTV[i]) row->SetZpZadTVT(tv);
     row->SetUlozenaDR_TO(r.drTo);
     if (r.edited) row->SetBylEditovan(true);
   }

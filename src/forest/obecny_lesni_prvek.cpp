@@ -182,10 +182,12 @@ bool TObecnyLesniPrvek::ZapsanVSeznamuExportu(std::string_view fieldName) {
 
 TElement* TObecnyLesniPrvek::VlastnikTridy(const ClassInfo& c) {
   // The direct owners first: most lookups end there. The owner lists are
-  // read in place; an empty place is left to GetOwner to report.
-  for (std::size_t i = 0, n = owners_.size(); i < n; ++i)
-    if (TElement* owner = owners_[i] != nullptr ? owners_[i] : GetOwner(static_cast<int>(i)))
-      if (owner->InheritsFrom(c)) return owner;
+  // read in place; an empty place is left to GetOwner to report. A single
+  // owner is the first step of the chain below.
+  if (owners_.size() != 1)
+    for (std::size_t i = 0, n = owners_.size(); i < n; ++i)
+      if (TElement* owner = owners_[i] != nullptr ? owners_[i] : GetOwner(static_cast<int>(i)))
+        if (owner->InheritsFrom(c)) return owner;
   // A chain of single owners is climbed without bookkeeping; a short one
   // cannot hold a cycle that the full search would have to notice.
   TObecnyLesniPrvek* cur = this;
@@ -361,9 +363,9 @@ TVlastnosti* StatusOf(TObecnyLesniPrvek* element, std::string_view property) {
   TVlastnostiMN* set = element ? element->Vlastnosti() : nullptr;
   return set ? set->Status(property) : nullptr;
 }
+}  // namespace
 
 void ReportOddColour() { platform::ui().message("To je ale divná barva políčka."); }
-}  // namespace
 
 std::int32_t BarvaVlastnosti(TObecnyLesniPrvek* element, std::string_view property) {
   TVlastnosti* status = StatusOf(element, property);
@@ -385,28 +387,6 @@ void NastavBarvuVlastnosti(TObecnyLesniPrvek* element, std::string_view property
                            std::size_t& hint) {
   TVlastnostiMN* set = element ? element->Vlastnosti() : nullptr;
   if (TVlastnosti* status = set ? set->Status(property, hint) : nullptr) status->SetBarva(barva);
-}
-
-bool JeModra(std::int32_t barva) {
-  switch (barva) {
-    case kBarvaModra: return true;
-    case kBarvaZluta:
-    case kBarvaBila:
-    case kBarva3DLight:
-    case kBarvaInfoBk: return false;
-    default: ReportOddColour(); return false;
-  }
-}
-
-bool NeniModra(std::int32_t barva) {
-  switch (barva) {
-    case kBarvaZluta:
-    case kBarvaBila:
-    case kBarvaInfoBk: return true;
-    case kBarvaModra:
-    case kBarva3DLight: return false;
-    default: ReportOddColour(); return false;
-  }
 }
 
 bool MaModrePolicko(TObecnyLesniPrvek* element) {

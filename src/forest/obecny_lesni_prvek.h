@@ -150,8 +150,27 @@ std::int32_t BarvaVlastnosti(TObecnyLesniPrvek* element, std::string_view proper
 void NastavBarvuVlastnosti(TObecnyLesniPrvek* element, std::string_view property, std::int32_t barva,
                            std::size_t& hint);
 // Blue: a value entered by hand. A colour outside the known ones is reported.
-bool JeModra(std::int32_t barva);
-bool NeniModra(std::int32_t barva);
+void ReportOddColour();
+inline bool JeModra(std::int32_t barva) {
+  switch (barva) {
+    case kBarvaModra: return true;
+    case kBarvaZluta:
+    case kBarvaBila:
+    case kBarva3DLight:
+    case kBarvaInfoBk: return false;
+    default: ReportOddColour(); return false;
+  }
+}
+inline bool NeniModra(std::int32_t barva) {
+  switch (barva) {
+    case kBarvaZluta:
+    case kBarvaBila:
+    case kBarvaInfoBk: return true;
+    case kBarvaModra:
+    case kBarva3DLight: return false;
+    default: ReportOddColour(); return false;
+  }
+}
 // Whether any tracked property of the element is blue.
 bool MaModrePolicko(TObecnyLesniPrvek* element);
 

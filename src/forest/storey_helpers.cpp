@@ -12,12 +12,14 @@ std::string textSTeckou(double value, int decimals) {
   return framework::formatFloat(value, framework::FloatFormat::Fixed, 18, decimals, '.', 0);
 }
 
-std::string orezane(std::string_view text) {
+std::string_view orezanyPohled(std::string_view text) {
   std::size_t b = 0, e = text.size();
   while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
+
+std::string orezane(std::string_view text) { return std::string(orezanyPohled(text)); }
 
 double cisloZTextu(std::string_view text) { return framework::NumberOrZero(text); }
 

@@ -13,6 +13,8 @@ class TObecnyLesniPrvek;
 std::string textSTeckou(double value, int decimals);
 // Without leading and trailing blanks and control characters.
 std::string orezane(std::string_view text);
+// The same, as a part of the text itself.
+std::string_view orezanyPohled(std::string_view text);
 // Blanks removed and read with "." or ","; 0 when nothing readable is left.
 double cisloZTextu(std::string_view text);
 // Nearest integer, ties to even; 0 for values that are no number.

@@ -67,9 +67,17 @@ class TVlastnostiMN : public TLesniMnozina {
   // set was made from, read from the set's own copy; false when the set
   // does not know that list's places (then ask by name).
   bool BarvaZeSeznamu(std::span<const std::string_view> seznam, std::size_t misto, std::int32_t& barva) const {
-    if (seznam.data() != seznamMist_ || misto >= barvyMist_.size() || !PredponaBezZmeny()) return false;
-    barva = barvyMist_[misto];
+    const std::int32_t* barvy = BarvyZeSeznamu(seznam);
+    if (barvy == nullptr || misto >= seznam.size()) return false;
+    barva = barvy[misto];
     return true;
+  }
+  // The colours of all places of that list at once (one per place of
+  // `seznam`); nullptr when the set does not know that list's places. Valid
+  // until the set changes.
+  const std::int32_t* BarvyZeSeznamu(std::span<const std::string_view> seznam) const {
+    if (seznam.data() != seznamMist_ || seznam.size() != barvyMist_.size() || !PredponaBezZmeny()) return nullptr;
+    return barvyMist_.data();
   }
 
   // Every way of taking a member out or putting one in front forgets the

@@ -4,12 +4,14 @@
 // computation started from inside another (a message box runs events) gets
 // storage of its own.
 
+#include <optional>
+
 namespace lestra::forest::growth {
 
 template <class T>
 class ReusedStorage {
  public:
-  ReusedStorage() : shared_(!busy()), value_(shared_ ? kept() : own_) { busy() = true; }
+  ReusedStorage() : shared_(!busy()), value_(shared_ ? kept() : own_.emplace()) { busy() = true; }
   ~ReusedStorage() {
     if (shared_) busy() = false;
   }
@@ -27,7 +29,7 @@ class ReusedStorage {
     return value;
   }
   const bool shared_;
-  T own_{};
+  std::optional<T> own_;  // made only when the kept value is in use
   T& value_;
 };
 

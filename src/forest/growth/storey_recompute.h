@@ -20,6 +20,11 @@ enum class TZpZadTV : int { TVDleProc = 0, TVDleHA = 1, TVDleCEL = 2 };
 
 // A species row as the recomputation reads and writes it.
 struct SpeciesRowValues {
+  // Rows are made in place by the thousand; a constructor of our own gives
+  // each member its initial value below and nothing else (no zeroing of the
+  // whole row first, as a defaulted one would when the row is made with ()).
+  SpeciesRowValues() {}
+
   std::string celeOznaceni;  // for the messages
   // Model inputs.
   SpeciesGroup group = SpeciesGroup::XXX;  // of `DR_ZKR`
@@ -59,7 +64,7 @@ struct StoreyValues {
   int mZZasoby = 0;          // `M_Z_ZASOBY`
   double tvP = 0;            // `TV_P`
   double toP = 0;            // `TO_P`
-  std::string toZpusob;      // `TO_ZPUSOB` as read
+  std::string toZpusob;      // `TO_ZPUSOB` (blanks do not count)
   std::vector<SpeciesRowValues> rows;
 };
 
