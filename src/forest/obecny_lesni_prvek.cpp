@@ -56,14 +56,6 @@ void TObecnyLesniPrvek::SetDruhDat(std::uint8_t value) {
   ++g_druhDatGeneration;
 }
 
-std::vector<TObecnyLesniPrvek*> TObecnyLesniPrvek::LesniVlastnici() {
-  std::vector<TObecnyLesniPrvek*> result;
-  for (int i = 0, n = OwnersCount(); i < n; ++i)
-    if (TElement* owner = GetOwner(i))
-      if (auto* forest = owner->As<TObecnyLesniPrvek>()) result.push_back(forest);
-  return result;
-}
-
 std::uint8_t TObecnyLesniPrvek::DruhDat() {
   if (druhDat_ != kDruhDatNeurcen) return druhDat_;
   if (druhDatGeneration_ == g_druhDatGeneration && druhDatCache_ != kDruhDatNeurcen)
@@ -71,20 +63,14 @@ std::uint8_t TObecnyLesniPrvek::DruhDat() {
   Climb climb(this);
   if (!climb.ok()) return kDruhDatNeurcen;
   std::uint8_t result = kDruhDatNeurcen;
-  auto owners = LesniVlastnici();
-  for (auto* owner : owners)
-    if (owner->VlastniDruhDat() != kDruhDatNeurcen) {
-      result = owner->VlastniDruhDat();
-      break;
-    }
-  if (result == kDruhDatNeurcen)
-    for (auto* owner : owners) {
-      std::uint8_t code = owner->DruhDat();
-      if (code != kDruhDatNeurcen) {
-        result = code;
-        break;
-      }
-    }
+  const auto vezmi = [&result](std::uint8_t code) {
+    if (code == kDruhDatNeurcen) return false;
+    result = code;
+    return true;
+  };
+  // An owner's own kind first, then what the owners take from theirs.
+  if (!ProLesniVlastniky([&](TObecnyLesniPrvek& owner) { return vezmi(owner.VlastniDruhDat()); }))
+    ProLesniVlastniky([&](TObecnyLesniPrvek& owner) { return vezmi(owner.DruhDat()); });
   druhDatCache_ = result;
   druhDatGeneration_ = g_druhDatGeneration;
   return result;
@@ -137,12 +123,12 @@ TOwnerEntity* LastChildNamed(std::span<TElement* const> children, std::string_vi
 }  // namespace
 
 TOwnerEntity* TObecnyLesniPrvek::ciselNemorOwnEnt() {
-  if (TOwnerEntity* own = LastChildNamed(Elements(), "CiselNemor")) return own;
+  TOwnerEntity* own = LastChildNamed(Elements(), "CiselNemor");
+  if (own != nullptr) return own;
   Climb climb(this);
   if (climb.ok())
-    for (auto* owner : LesniVlastnici())
-      if (TOwnerEntity* found = owner->ciselNemorOwnEnt()) return found;
-  return nullptr;
+    ProLesniVlastniky([&own](TObecnyLesniPrvek& owner) { return (own = owner.ciselNemorOwnEnt()) != nullptr; });
+  return own;
 }
 
 // An element held by several forest containers takes the answer of the last
@@ -152,8 +138,10 @@ TOwnerEntity* TObecnyLesniPrvek::LHCOwnEnt() {
   TOwnerEntity* result = nullptr;
   Climb climb(this);
   if (climb.ok())
-    for (auto* owner : LesniVlastnici())
-      if (TOwnerEntity* found = owner->LHCOwnEnt()) result = found;
+    ProLesniVlastniky([&result](TObecnyLesniPrvek& owner) {
+      if (TOwnerEntity* found = owner.LHCOwnEnt()) result = found;
+      return false;
+    });
   return result;
 }
 
@@ -163,8 +151,10 @@ TLesniStringListElement* TObecnyLesniPrvek::SeznamExportStandard() {
   TLesniStringListElement* result = nullptr;
   Climb climb(this);
   if (climb.ok())
-    for (auto* owner : LesniVlastnici())
-      if (TLesniStringListElement* found = owner->SeznamExportStandard()) result = found;
+    ProLesniVlastniky([&result](TObecnyLesniPrvek& owner) {
+      if (TLesniStringListElement* found = owner.SeznamExportStandard()) result = found;
+      return false;
+    });
   return result;
 }
 

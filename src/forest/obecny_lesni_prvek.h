@@ -90,8 +90,17 @@ class TObecnyLesniPrvek : public TOwnerEntity {
   TVlastnostiMN* Vlastnosti();
 
  protected:
-  // The forest-element owners, in owner order.
-  std::vector<TObecnyLesniPrvek*> LesniVlastnici();
+  // Calls visit(owner) for the forest-element owners, in owner order, until
+  // it answers true (then true). Nothing is gathered: these climbs run for
+  // every row written.
+  template <class Visit>
+  bool ProLesniVlastniky(Visit visit) {
+    for (int i = 0; i < OwnersCount(); ++i)
+      if (TElement* owner = GetOwner(i))
+        if (auto* forest = owner->As<TObecnyLesniPrvek>())
+          if (visit(*forest)) return true;
+    return false;
+  }
   // Tracked properties of the base version of VytvorVlastnosti.
   std::vector<std::string> SledovaneVlastnosti();
   // Creates the property-status set with one member per property (each

@@ -21,11 +21,13 @@ LESTRA_PROPERTIES(TVlastnosti) {
 namespace {
 
 // The memory of statuses: slots of one size carved from blocks that are kept
-// for the whole run (reachable from here), freed slots kept on a list of the
-// thread that freed them. The forest objects live on one thread; slots freed
-// on a thread that ends are not used again. Under the address sanitizer a
-// free slot is poisoned (its link read and written unpoisoned), so that a
-// status used after it was freed is still caught.
+// for the whole run (reachable from here), freed slots kept in a stack of the
+// thread that freed them (also kept for the run). The forest objects live on
+// one thread; slots freed on a thread that ends are not used again. The stack
+// holds the addresses apart from the slots, so that the slots to be used
+// next can be fetched ahead instead of walked one cache miss after another.
+// Under the address sanitizer a free slot is poisoned, so that a status used
+// after it was freed is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define LESTRA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define LESTRA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
@@ -36,29 +38,46 @@ namespace {
 constexpr std::size_t kMisto = (sizeof(TVlastnosti) + 15) / 16 * 16;
 constexpr std::size_t kMistVBloku = 1024;
 
-struct VolneMisto {
-  VolneMisto* dalsi;
-};
-thread_local VolneMisto* t_volna = nullptr;
+// How many pops ahead a free slot is fetched.
+constexpr std::size_t kPredem = 4;
+
+thread_local std::vector<void*>* t_volna = nullptr;
 thread_local char* t_dalsi = nullptr;
 thread_local char* t_konec = nullptr;
 
-char* NovyBlok() {
+std::mutex& Zamek() {
   static std::mutex zamek;
+  return zamek;
+}
+
+char* NovyBlok() {
   static auto* bloky = new std::vector<std::unique_ptr<char[]>>();  // never freed: slots may outlive statics
-  std::lock_guard<std::mutex> lock(zamek);
+  std::lock_guard<std::mutex> lock(Zamek());
   bloky->push_back(std::make_unique<char[]>(kMisto * kMistVBloku));
   return bloky->back().get();
+}
+
+std::vector<void*>& VolnaMista() {
+  if (t_volna == nullptr) {
+    static auto* zasobniky = new std::vector<std::unique_ptr<std::vector<void*>>>();  // never freed, as the blocks
+    std::lock_guard<std::mutex> lock(Zamek());
+    zasobniky->push_back(std::make_unique<std::vector<void*>>());
+    t_volna = zasobniky->back().get();
+  }
+  return *t_volna;
 }
 
 }  // namespace
 
 void* TVlastnosti::operator new(std::size_t size) {
   if (size != sizeof(TVlastnosti)) return ::operator new(size);
-  if (VolneMisto* v = t_volna) {
-    LESTRA_UNPOISON(v, kMisto);
-    t_volna = v->dalsi;
-    return v;
+  if (t_volna != nullptr && !t_volna->empty()) {
+    std::vector<void*>& volna = *t_volna;
+    void* p = volna.back();
+    volna.pop_back();
+    if (volna.size() >= kPredem) __builtin_prefetch(volna[volna.size() - kPredem], 1);
+    LESTRA_UNPOISON(p, kMisto);
+    return p;
   }
   if (t_dalsi == t_konec) {
     t_dalsi = NovyBlok();
@@ -75,10 +94,12 @@ void TVlastnosti::operator delete(void* p, std::size_t size) noexcept {
     ::operator delete(p, size);
     return;
   }
-  auto* v = static_cast<VolneMisto*>(p);
-  v->dalsi = t_volna;
-  t_volna = v;
   LESTRA_POISON(p, kMisto);
+  // A slot that cannot be listed (no memory) stays unused in its block.
+  try {
+    VolnaMista().push_back(p);
+  } catch (...) {
+  }
 }
 
 TVlastnosti::~TVlastnosti() {
