@@ -18,7 +18,8 @@
 namespace lestra::forest {
 namespace {
 
-// Bumped by every assignment of a data kind, so cached answers never outlive it.
+// Bumped by every assignment of a data kind and every change of a forest
+// element's owners, so cached answers never outlive them.
 std::uint64_t g_druhDatGeneration = 1;
 tciselnik* g_defaultCiselnik = nullptr;
 
@@ -29,7 +30,10 @@ class Climb {
   explicit Climb(const TElement* e) {
     auto& active = Active();
     ok_ = std::find(active.begin(), active.end(), e) == active.end();
-    if (ok_) active.push_back(e);
+    if (ok_)
+      active.push_back(e);
+    else
+      ++Refused();
   }
   ~Climb() {
     if (ok_) Active().pop_back();
@@ -37,6 +41,12 @@ class Climb {
   Climb(const Climb&) = delete;
   Climb& operator=(const Climb&) = delete;
   bool ok() const { return ok_; }
+  // How many climbs met an element already climbing: an answer found while
+  // one did may be cut short by the cycle and is not kept.
+  static std::uint64_t& Refused() {
+    static std::uint64_t refused = 0;
+    return refused;
+  }
 
  private:
   static std::vector<const TElement*>& Active() {
@@ -58,10 +68,10 @@ void TObecnyLesniPrvek::SetDruhDat(std::uint8_t value) {
 
 std::uint8_t TObecnyLesniPrvek::DruhDat() {
   if (druhDat_ != kDruhDatNeurcen) return druhDat_;
-  if (druhDatGeneration_ == g_druhDatGeneration && druhDatCache_ != kDruhDatNeurcen)
-    return druhDatCache_;
+  if (druhDatGeneration_ == g_druhDatGeneration) return druhDatCache_;
   Climb climb(this);
   if (!climb.ok()) return kDruhDatNeurcen;
+  const std::uint64_t refusedBefore = Climb::Refused();
   std::uint8_t result = kDruhDatNeurcen;
   const auto vezmi = [&result](std::uint8_t code) {
     if (code == kDruhDatNeurcen) return false;
@@ -71,9 +81,26 @@ std::uint8_t TObecnyLesniPrvek::DruhDat() {
   // An owner's own kind first, then what the owners take from theirs.
   if (!ProLesniVlastniky([&](TObecnyLesniPrvek& owner) { return vezmi(owner.VlastniDruhDat()); }))
     ProLesniVlastniky([&](TObecnyLesniPrvek& owner) { return vezmi(owner.DruhDat()); });
-  druhDatCache_ = result;
-  druhDatGeneration_ = g_druhDatGeneration;
+  if (result != kDruhDatNeurcen || Climb::Refused() == refusedBefore) {
+    druhDatCache_ = result;
+    druhDatGeneration_ = g_druhDatGeneration;
+  }
   return result;
+}
+
+void TObecnyLesniPrvek::AddOwner(TElement* owner) {
+  TOwnerEntity::AddOwner(owner);
+  ++g_druhDatGeneration;
+}
+
+void TObecnyLesniPrvek::InsertOwner(int index, TElement* owner) {
+  TOwnerEntity::InsertOwner(index, owner);
+  ++g_druhDatGeneration;
+}
+
+void TObecnyLesniPrvek::RemoveOwner(TElement* owner) {
+  TOwnerEntity::RemoveOwner(owner);
+  ++g_druhDatGeneration;
 }
 
 bool TObecnyLesniPrvek::GetBylEditovanNeboNoveVytvorenRekurz() {

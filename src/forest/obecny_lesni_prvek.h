@@ -61,6 +61,11 @@ class TObecnyLesniPrvek : public TOwnerEntity {
   virtual TLesniStringListElement* SeznamExportStandard();
   // The code of this element, else of the owners; 7 when nobody knows.
   virtual std::uint8_t DruhDat();
+  // A change of owners may change the data kind below: each one also ends
+  // the answers kept so far.
+  void AddOwner(TElement* owner) override;
+  void InsertOwner(int index, TElement* owner) override;
+  void RemoveOwner(TElement* owner) override;
   virtual void VytvorVlastnosti();
   // A new element of the same class with the published properties (and status
   // colours) copied, marked as new and without source identity; no children.
@@ -123,8 +128,9 @@ class TObecnyLesniPrvek : public TOwnerEntity {
   std::int32_t rid_ = -1;
   std::int32_t vazba_ = -1;
   std::string historie_;
-  // The resolved data kind and the generation of data-kind assignments it was
-  // resolved in: any later assignment anywhere invalidates it.
+  // The resolved data kind (7 included) and the generation of data-kind
+  // assignments and owner changes it was resolved in: any later one anywhere
+  // invalidates it.
   std::uint8_t druhDatCache_ = kDruhDatNeurcen;
   std::uint64_t druhDatGeneration_ = 0;
 };

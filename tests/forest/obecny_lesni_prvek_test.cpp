@@ -68,6 +68,45 @@ TEST_F(ForestElementTest, DruhDatComesFromTheOwnersAndFollowsLaterAssignments) {
   delete leaf;
 }
 
+// An answer that nobody knows is kept too, but a change of owners anywhere
+// above ends it.
+TEST_F(ForestElementTest, DruhDatFollowsOwnerChangesAbove) {
+  TTestPrvek known, top, middle;
+  known.SetDruhDat(4);
+  auto* leaf = new TTestPrvek();
+  Own(top, &middle);
+  Own(middle, leaf);
+  EXPECT_EQ(leaf->DruhDat(), 7);
+  EXPECT_EQ(leaf->DruhDat(), 7);
+  Own(known, &top);
+  EXPECT_EQ(leaf->DruhDat(), 4);
+  known.SetElementToRemove(&top);
+  EXPECT_EQ(leaf->DruhDat(), 7);
+  middle.SetElementToRemove(leaf);
+  EXPECT_EQ(leaf->DruhDat(), 7);
+  Own(known, leaf);
+  EXPECT_EQ(leaf->DruhDat(), 4);
+  known.SetElementToRemove(leaf);
+  delete leaf;
+}
+
+// Owners in a cycle: the climb stops where it came from and still finds the
+// kind further up, from either end of the cycle.
+TEST_F(ForestElementTest, DruhDatThroughAnOwnershipCycle) {
+  TTestPrvek known, x, y;
+  known.SetDruhDat(5);
+  Own(x, &y);
+  Own(y, &x);
+  EXPECT_EQ(y.DruhDat(), 7);
+  EXPECT_EQ(x.DruhDat(), 7);
+  Own(known, &x);
+  EXPECT_EQ(y.DruhDat(), 5);
+  EXPECT_EQ(x.DruhDat(), 5);
+  known.SetElementToRemove(&x);
+  x.SetElementToRemove(&y);
+  y.SetElementToRemove(&x);
+}
+
 TEST_F(ForestElementTest, ContextLookupsClimbThroughForestOwners) {
   TTestPrvek unit, compartment;
   auto* header = new TTestLhc();
