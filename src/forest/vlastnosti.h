@@ -63,18 +63,10 @@ class TVlastnostiMN : public TLesniMnozina {
   // the place where the status was found is left in `hint` for the next
   // lookup.
   TVlastnosti* Status(std::string_view property, std::size_t& hint);
-  // The colour of the status made for place `misto` of the lasting list the
-  // set was made from, read from the set's own copy; false when the set
-  // does not know that list's places (then ask by name).
-  bool BarvaZeSeznamu(std::span<const std::string_view> seznam, std::size_t misto, std::int32_t& barva) const {
-    const std::int32_t* barvy = BarvyZeSeznamu(seznam);
-    if (barvy == nullptr || misto >= seznam.size()) return false;
-    barva = barvy[misto];
-    return true;
-  }
-  // The colours of all places of that list at once (one per place of
-  // `seznam`); nullptr when the set does not know that list's places. Valid
-  // until the set changes.
+  // The colours of the statuses made for the places of the lasting list the
+  // set was made from, one per place of `seznam`, read from the set's own
+  // copy; nullptr when the set does not know that list's places (then ask
+  // by name). Valid until the set changes.
   const std::int32_t* BarvyZeSeznamu(std::span<const std::string_view> seznam) const {
     if (seznam.data() != seznamMist_ || seznam.size() != barvyMist_.size() || !PredponaBezZmeny()) return nullptr;
     return barvyMist_.data();

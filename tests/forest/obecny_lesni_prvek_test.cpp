@@ -360,12 +360,11 @@ TEST_F(ForestElementTest, StatusesKeptByPlaceAnswerAsTheMembersDo) {
         EXPECT_EQ(set.Status(property, h), expected);
       }
     }
-    for (std::size_t place = 0; place < std::size(kSeznam); ++place) {
-      std::int32_t colour = 0;
-      if (!set.BarvaZeSeznamu(kSeznam, place, colour)) continue;
+    const std::int32_t* colours = set.BarvyZeSeznamu(kSeznam);
+    for (std::size_t place = 0; colours != nullptr && place < std::size(kSeznam); ++place) {
       TVlastnosti* expected = PrvniPodleJmena(set, kSeznam[place]);
       ASSERT_NE(expected, nullptr) << "a colour by place needs a status";
-      EXPECT_EQ(colour, expected->Barva());
+      EXPECT_EQ(colours[place], expected->Barva());
     }
   }
 }
