@@ -89,6 +89,10 @@ TEST(ParadoxFormat, HeaderOfANewTableParses) {
   // The table name is where the header keeps it.
   std::size_t at = px::tableNameOffset(h.versionId, h.numFields);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + at)), "T.DB");
+  // No byte is left to chance: the referential-integrity byte of the table
+  // and of its primary index is zero (a new table has none).
+  EXPECT_EQ(bytes[0x55], 0);
+  EXPECT_EQ(fileBytes(dir.path() / "T.PX").at(0x55), 0);
 }
 
 TEST(ParadoxFormat, MalformedHeadersAreCorrupt) {

@@ -300,6 +300,7 @@ void zero(std::span<unsigned char> header, std::size_t at, std::size_t count) {
 void clearVolatileBytes(std::span<unsigned char> header, bool table) {
   const std::size_t fields = le16(header.data() + 0x21);
   zero(header, 0x30, 8);
+  zero(header, 0x55, 1);  // left unset by pxlib; a new file has no referential integrity
   if (table) zero(header, 0x60, 4);
   const std::size_t fieldInfo = table ? 0x78 : 0x58;
   zero(header, fieldInfo + 2 * fields, 4 + (table ? fields * 4 : 0));
