@@ -449,6 +449,40 @@ TEST(ParadoxTable, MasterDetailRangesKeySearchAndBookmarks) {
   EXPECT_EQ(etaz.fieldByName("ID").asInteger(), 31);
 }
 
+// A range is sought from where the last one ended: ranges stepped forward,
+// backward, at random, far and near, empty and past either end all give
+// exactly the rows whose keys fall inside them.
+TEST(ParadoxTable, RangesSteppedInAnyOrderFindExactlyTheirRows) {
+  dbtest::TempDir dir;
+  createKeyed(dir.str(), "NAVRH.DB");
+  db::Table t(dir.str(), "NAVRH.DB");
+  t.open();
+  std::mt19937 random(11);
+  std::vector<std::pair<int, int>> all;
+  for (int vazba = 0; vazba < 60; ++vazba)
+    for (int id = 0, n = static_cast<int>(random() % 4); id < n; ++id) {
+      all.emplace_back(vazba, id);
+      appendRow(t, vazba, id, "", 0);
+    }
+  auto expected = [&](int from, int to) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& k : all)
+      if (k.first >= from && k.first <= to) out.push_back(k);
+    return out;
+  };
+  std::vector<std::pair<int, int>> ranges;
+  for (int v = -2; v < 63; ++v) ranges.emplace_back(v, v);
+  for (int v = 62; v >= -2; --v) ranges.emplace_back(v, v + static_cast<int>(random() % 3));
+  for (int i = 0; i < 200; ++i) {
+    const int from = static_cast<int>(random() % 66) - 3;
+    ranges.emplace_back(from, from + static_cast<int>(random() % 5) - 1);
+  }
+  for (auto [from, to] : ranges) {
+    t.setRange({std::int64_t{from}}, {std::int64_t{to}});
+    ASSERT_EQ(keys(t), expected(from, to)) << "range " << from << ".." << to;
+  }
+}
+
 TEST(ParadoxTable, EmptyTableAndExclusiveAccess) {
   dbtest::TempDir dir;
   createKeyed(dir.str(), "SKODY.DB");

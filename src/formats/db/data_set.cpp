@@ -222,11 +222,14 @@ int DataSet::compareKey(std::size_t orderPos, const std::vector<Value>& key) con
   return 0;
 }
 
-std::size_t DataSet::lowerBound(const std::vector<Value>& key, std::size_t lo,
-                                std::size_t hi) const {
+namespace {
+// The first position of [lo, hi) that is not before the sought place; every
+// position before it is.
+template <class Before>
+std::size_t firstNotBefore(std::size_t lo, std::size_t hi, Before before) {
   while (lo < hi) {
     std::size_t mid = lo + (hi - lo) / 2;
-    if (compareKey(mid, key) < 0)
+    if (before(mid))
       lo = mid + 1;
     else
       hi = mid;
@@ -234,16 +237,48 @@ std::size_t DataSet::lowerBound(const std::vector<Value>& key, std::size_t lo,
   return lo;
 }
 
+// The same, probing outward from near in steps of 1, 2, 4 … before the
+// binary search: an answer d positions away costs about 2·log2(d) comparisons.
+template <class Before>
+std::size_t firstNotBeforeNear(std::size_t lo, std::size_t hi, std::size_t near, Before before) {
+  near = std::clamp(near, lo, hi);
+  if (near < hi && before(near)) {
+    std::size_t from = near + 1;
+    for (std::size_t step = 1;; step *= 2) {
+      if (hi - near <= step) return firstNotBefore(from, hi, before);
+      const std::size_t probe = near + step;
+      if (!before(probe)) return firstNotBefore(from, probe, before);
+      from = probe + 1;
+    }
+  }
+  std::size_t to = near;
+  for (std::size_t step = 1;; step *= 2) {
+    if (near - lo < step) return firstNotBefore(lo, to, before);
+    const std::size_t probe = near - step;
+    if (before(probe)) return firstNotBefore(probe + 1, to, before);
+    to = probe;
+  }
+}
+}  // namespace
+
+std::size_t DataSet::lowerBound(const std::vector<Value>& key, std::size_t lo,
+                                std::size_t hi) const {
+  return firstNotBefore(lo, hi, [&](std::size_t p) { return compareKey(p, key) < 0; });
+}
+
 std::size_t DataSet::upperBound(const std::vector<Value>& key, std::size_t lo,
                                 std::size_t hi) const {
-  while (lo < hi) {
-    std::size_t mid = lo + (hi - lo) / 2;
-    if (compareKey(mid, key) <= 0)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo;
+  return firstNotBefore(lo, hi, [&](std::size_t p) { return compareKey(p, key) <= 0; });
+}
+
+std::size_t DataSet::lowerBoundNear(const std::vector<Value>& key, std::size_t lo, std::size_t hi,
+                                    std::size_t near) const {
+  return firstNotBeforeNear(lo, hi, near, [&](std::size_t p) { return compareKey(p, key) < 0; });
+}
+
+std::size_t DataSet::upperBoundNear(const std::vector<Value>& key, std::size_t lo, std::size_t hi,
+                                    std::size_t near) const {
+  return firstNotBeforeNear(lo, hi, near, [&](std::size_t p) { return compareKey(p, key) <= 0; });
 }
 
 void DataSet::computeWindow(std::size_t& lo, std::size_t& hi) {

@@ -128,6 +128,12 @@ class DataSet {
   // First order position whose leading order fields compare >= (or >) key.
   std::size_t lowerBound(const std::vector<Value>& key, std::size_t lo, std::size_t hi) const;
   std::size_t upperBound(const std::vector<Value>& key, std::size_t lo, std::size_t hi) const;
+  // The same two searched outward from near, where the answer is expected:
+  // a few comparisons when it is close, about twice a binary search at worst.
+  std::size_t lowerBoundNear(const std::vector<Value>& key, std::size_t lo, std::size_t hi,
+                             std::size_t near) const;
+  std::size_t upperBoundNear(const std::vector<Value>& key, std::size_t lo, std::size_t hi,
+                             std::size_t near) const;
   int compareKey(std::size_t orderPos, const std::vector<Value>& key) const;
 
   // Visible window [lo, hi) of order positions; Table narrows it.

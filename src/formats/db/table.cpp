@@ -219,6 +219,9 @@ void Table::cursorMoved() {
 }
 
 void Table::computeWindow(std::size_t& lo, std::size_t& hi) {
+  // Callers step a range along its index (a storey's proposals, one storey
+  // after another): the next range is sought from where the last one ended.
+  const std::size_t lastEnd = hi;
   lo = 0;
   hi = orderedCount();
   if (master_) {
@@ -236,8 +239,8 @@ void Table::computeWindow(std::size_t& lo, std::size_t& hi) {
     hi = upperBound(key, lo, hi);
   }
   if (rangeApplied_) {
-    lo = lowerBound(rangeStart_, lo, hi);
-    hi = upperBound(rangeEnd_, lo, hi);
+    lo = lowerBoundNear(rangeStart_, lo, hi, lastEnd);
+    hi = upperBoundNear(rangeEnd_, lo, hi, lo);
   }
 }
 

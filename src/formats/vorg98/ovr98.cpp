@@ -515,10 +515,10 @@ void TOvr98::openDataTables() {
     tb->open();
     tables_[t] = std::move(tb);
   }
-  for (NavrhView v : {NavrhView::Tezba, NavrhView::Probirka, NavrhView::Vychova, NavrhView::Zalesneni,
-                      NavrhView::Vse}) {
+  // The "Vse" view is the NAVRH table itself (see navrh()).
+  for (NavrhView v : {NavrhView::Tezba, NavrhView::Probirka, NavrhView::Vychova, NavrhView::Zalesneni}) {
     auto tb = std::make_unique<db::Table>(data_->databaseName(), "NAVRH.DB");
-    if (v != NavrhView::Vse) tb->setIndexFieldNames("VAZBA;N_Druh_vykonu;ID");
+    tb->setIndexFieldNames("VAZBA;N_Druh_vykonu;ID");
     tb->setReadOnly(dataReadOnly_);
     tb->open();
     navrh_[v] = std::move(tb);
@@ -551,7 +551,6 @@ void TOvr98::linkDetails() {
     auto parent = dataTableOf(layout->parentFile);
     if (parent) table(t).setMasterSource(&table(*parent), "ID");
   }
-  navrh(NavrhView::Vse).setMasterSource(&table(DataTable::ETAZ), "ID");
 }
 
 db::Table& TOvr98::table(DataTable t) {
@@ -561,6 +560,9 @@ db::Table& TOvr98::table(DataTable t) {
 }
 
 db::Table& TOvr98::navrh(NavrhView v) {
+  // Every proposal of the current storey: the NAVRH table as linked to ETAZ.
+  // A second handle of the same order and link would only follow ETAZ again.
+  if (v == NavrhView::Vse) return table(DataTable::NAVRH);
   auto it = navrh_.find(v);
   if (it == navrh_.end()) throw std::logic_error("NAVRH views not open");
   return *it->second;
