@@ -69,10 +69,10 @@ struct Workspace : lestra::bench::BenchHome {
   std::unique_ptr<lestra::forest::TLesniStringListElement> master;
 };
 
-// The export as the session runs it: a Vorg 98 source, one compartment at a time.
-// suppressColours: the compartments are read without the status colours of
-// their properties, which no exchange file carries.
-bool exportUnit(Workspace& w, const fs::path& out, lestra::platform::UiPort& ui, bool suppressColours = false) {
+// The export as the session runs it: a Vorg 98 source, one compartment at a
+// time, read without the status colours of their properties, which no exchange
+// file carries. withColours: read with them (to show they change no byte).
+bool exportUnit(Workspace& w, const fs::path& out, lestra::platform::UiPort& ui, bool withColours = false) {
   v98::TOvr98 from(v98::Ovr98Options{v98::Role::Source, false});
   lestra::forest::TLHC header;
   v98::NactiLHC(header, from);
@@ -86,7 +86,7 @@ bool exportUnit(Workspace& w, const fs::path& out, lestra::platform::UiPort& ui,
   e.seznamLHC = e.seznamPP = e.seznamBZL = e.seznamJP = e.seznamOST = w.master.get();
   e.lhc = &header;
   e.dalsiOddeleni = [&]() -> lestra::forest::TOddeleni* {
-    lestra::forest::TOddeleni* odd = v98::NactiOddeleni(from, suppressColours);
+    lestra::forest::TOddeleni* odd = v98::NactiOddeleni(from, !withColours);
     if (odd != nullptr) header.OddeleniMN()->SetNextElement(odd);
     return odd;
   };
@@ -158,15 +158,15 @@ void BM_Export1999(benchmark::State& state) {
     if (!exportUnit(w, out, quiet.port, state.range(0) != 0)) state.SkipWithError("export failed");
   }
   if (state.range(0) != 0) {
-    // The files must not depend on the colours: compared with an export that reads them.
-    const fs::path ref = w.fresh("with-colours");
+    // The files must not depend on the colours: compared with the session's export.
+    const fs::path ref = w.fresh("without-colours");
     exportUnit(w, ref, quiet.port, false);
     state.counters["same_bytes"] = linesOf(ref) == linesOf(w.root / "export" / "ISHUL") ? 1 : 0;
   }
   state.counters["per_compartment_ms"] = benchmark::Counter(
       static_cast<double>(state.iterations() * kCompartments), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-// Argument 1: compartments read without status colours.
+// Argument 0: as the session exports; 1: the compartments read with their status colours.
 BENCHMARK(BM_Export1999)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The loading alone: every compartment read into the forest objects, nothing written.

@@ -54,13 +54,15 @@ bool TLesniCelek::exportStandard(int generation, bool fromVorg97) {
   forest::TLHC* header = LHC();
   e.lhc = header;
   e.ciselniky = GetCiselnik();
-  const bool suppress = NacitatCeleOddeleni() == 0;
   if (fromVorg97)
     Ovr()->table(v98::DataTable::ODDELENI).first();
   else
     Ovr98()->table(v98::DataTable::ODDELENI).first();
+  // No exchange file carries the status colours of properties, and no value
+  // written depends on them: the compartments are read without them, whatever
+  // the session's setting for whole compartments says.
   e.dalsiOddeleni = [&]() -> forest::TOddeleni* {
-    forest::TOddeleni* c = fromVorg97 ? v97::NactiOddeleni(*Ovr()) : v98::NactiOddeleni(*Ovr98(), suppress);
+    forest::TOddeleni* c = fromVorg97 ? v97::NactiOddeleni(*Ovr()) : v98::NactiOddeleni(*Ovr98(), true);
     if (c != nullptr) VlozDoLHC(*header, c);
     return c;
   };
