@@ -373,6 +373,39 @@ TEST(ParadoxTable, StatesAndFieldErrors) {
   EXPECT_TRUE(t.exists());
 }
 
+// Every field is found by its name in any letter case, in tables of ASCII
+// names and in one with a Czech name; other names and a closed table find none.
+TEST(ParadoxTable, FieldsAreFoundByNameInAnyLetterCase) {
+  dbtest::TempDir dir;
+  for (const bool czech : {false, true}) {
+    SCOPED_TRACE(czech);
+    const std::string file = czech ? "CZ.DB" : "ASCII.DB";
+    std::vector<std::string> names;
+    db::Table t(dir.str(), file);
+    for (int i = 0; i < 40; ++i) names.push_back("POLE_" + std::to_string(i));
+    names.push_back(czech ? "Plocha_Č" : "Plocha_C");
+    for (const std::string& n : names) t.addDefinition(n, db::FieldType::Integer);
+    t.createTable();
+    t.open();
+    auto lower = [](std::string s) {
+      for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      return s;
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      ASSERT_EQ(t.findField(names[i]), &t.field(i)) << names[i];
+      ASSERT_EQ(&t.fieldByName(lower(names[i])), &t.field(i)) << names[i];
+    }
+    if (czech) {
+      EXPECT_EQ(t.findField("plocha_č"), &t.field(names.size() - 1));
+    }
+    for (const char* absent : {"", "POLE_", "POLE_40", "POLE_1 ", "Plocha", "Plocha_CC", "PLOCHA_Ř"})
+      EXPECT_EQ(t.findField(absent), nullptr) << absent;
+    t.close();
+    EXPECT_EQ(t.findField(names[0]), nullptr);
+  }
+}
+
 TEST(ParadoxTable, MasterDetailRangesKeySearchAndBookmarks) {
   dbtest::TempDir dir;
   createKeyed(dir.str(), "PS.DB");

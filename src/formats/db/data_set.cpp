@@ -112,6 +112,7 @@ void DataSet::close() {
     std::unique_ptr<RowStore> store = std::move(store_);
     store_.reset();
     fields_.clear();
+    nameSlots_.clear();
     state_ = DataSetState::Inactive;
     lo_ = hi_ = pos_ = 0;
     bof_ = eof_ = true;
@@ -135,10 +136,39 @@ const std::string& DataSet::objectName() const {
   return store_ ? store_->objectName() : none;
 }
 
+namespace {
+// FNV-1a of a name with its ASCII letters folded to upper case; false when a
+// byte is not ASCII (such names are compared one by one).
+bool foldedHash(std::string_view name, std::uint32_t& h) {
+  h = 2166136261u;
+  for (char ch : name) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) return false;
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    h = (h ^ c) * 16777619u;
+  }
+  return true;
+}
+}  // namespace
+
 void DataSet::buildFields() {
   fields_.clear();
-  for (std::size_t i = 0; i < store_->fieldDefs().size(); ++i)
-    fields_.push_back(std::make_unique<Field>(*this, i));
+  nameSlots_.clear();
+  const auto& defs = store_->fieldDefs();
+  for (std::size_t i = 0; i < defs.size(); ++i) fields_.push_back(std::make_unique<Field>(*this, i));
+  // Names are looked up by their folded hash when every name is ASCII; the
+  // first field of a name is met first, as in a search in field order.
+  std::size_t size = 8;
+  while (size < 2 * defs.size()) size *= 2;
+  std::vector<std::uint32_t> slots(size, 0);
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    std::uint32_t h = 0;
+    if (!foldedHash(defs[i].name, h)) return;
+    std::size_t at = h & (size - 1);
+    while (slots[at] != 0) at = (at + 1) & (size - 1);
+    slots[at] = static_cast<std::uint32_t>(i + 1);
+  }
+  nameSlots_ = std::move(slots);
 }
 
 const std::vector<FieldDef>& DataSet::fieldDefs() const { return store().fieldDefs(); }
@@ -152,6 +182,16 @@ Field& DataSet::field(std::size_t i) {
 }
 
 Field* DataSet::findField(std::string_view name) {
+  std::uint32_t h = 0;
+  if (!nameSlots_.empty() && foldedHash(name, h)) {
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+      const std::uint32_t slot = nameSlots_[at];
+      if (slot == 0) return nullptr;
+      Field* f = fields_[slot - 1].get();
+      if (sameName(f->name(), name)) return f;
+    }
+  }
   for (auto& f : fields_)
     if (sameName(f->name(), name)) return f.get();
   return nullptr;

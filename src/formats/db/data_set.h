@@ -161,6 +161,9 @@ class DataSet {
 
   std::unique_ptr<RowStore> store_;
   std::vector<std::unique_ptr<Field>> fields_;
+  // Field index + 1 by folded name hash (open addressing); empty when a field
+  // name is not ASCII.
+  std::vector<std::uint32_t> nameSlots_;
   std::vector<std::size_t> orderFields_;
   mutable std::vector<std::size_t> order_;  // empty: identity
   mutable bool orderDirty_ = false;
