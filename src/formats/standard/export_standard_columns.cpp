@@ -213,16 +213,30 @@ std::string TextWithPoint(framework::TElement& e, const framework::PropertyInfo&
   return framework::PropertyText(e, p);
 }
 
-std::string FormatValue(framework::TElement& e, const framework::PropertyInfo* p, Format f) {
-  if (p == nullptr || !p->hasGetter) return {};
+// The property's text in code page 852 appended to out; integers go straight in.
+void AppendText(std::string& out, framework::TElement& e, const framework::PropertyInfo& p, bool blanked) {
+  using V = framework::ValueClass;
+  switch (p.value) {
+    case V::String: return AppendFstText(out, p.get.string(e), blanked);
+    case V::Int64: return AppendFstInteger(out, p.get.int64(e));
+    case V::Ordinal:
+      if (p.kind == framework::TypeKind::tkInteger) return AppendFstInteger(out, p.get.ordinal(e));
+      break;
+    default: break;
+  }
+  AppendFstText(out, TextWithPoint(e, p), blanked);
+}
+
+void AppendValue(std::string& out, framework::TElement& e, const framework::PropertyInfo* p, Format f) {
+  if (p == nullptr || !p->hasGetter) return;
   using V = framework::ValueClass;
   switch (f) {
     case Format::Int:
       switch (p->value) {
-        case V::Ordinal: return FstInteger(p->get.ordinal(e));
-        case V::Int64: return FstInteger(p->get.int64(e));
-        case V::Float: return FstInteger(static_cast<std::int64_t>(std::nearbyint(p->get.floating(e))));
-        default: return FstInteger(framework::LeadingInteger(TextWithPoint(e, *p)));
+        case V::Ordinal: return AppendFstInteger(out, p->get.ordinal(e));
+        case V::Int64: return AppendFstInteger(out, p->get.int64(e));
+        case V::Float: return AppendFstInteger(out, static_cast<std::int64_t>(std::nearbyint(p->get.floating(e))));
+        default: return AppendFstInteger(out, framework::LeadingInteger(TextWithPoint(e, *p)));
       }
     case Format::Dec2:
     case Format::Dec2P8: {
@@ -231,13 +245,13 @@ std::string FormatValue(framework::TElement& e, const framework::PropertyInfo* p
       if (p->value == V::Float) v = p->get.floating(e);
       else if (p->value == V::Ordinal) v = p->get.ordinal(e);
       else v = framework::ParseFloatText(TextWithPoint(e, *p));
-      return FstDecimal(v, precision);
+      out += FstDecimal(v, precision);
+      return;
     }
-    case Format::Blanked: return FstText(TextWithPoint(e, *p), true);
+    case Format::Blanked: return AppendText(out, e, *p, true);
     case Format::AsIs:
-    case Format::Text: return FstText(TextWithPoint(e, *p), false);
+    case Format::Text: return AppendText(out, e, *p, false);
   }
-  return {};
 }
 
 // The members of a live child set that are of the set's member class.
@@ -261,36 +275,38 @@ std::string JoinedMembers(framework::TElement* owner, std::string_view setName,
   return joined;
 }
 
-std::string SpecialValue(const Column& c, framework::TElement& e, const framework::PropertyInfo* p) {
+void AppendSpecialValue(std::string& out, const Column& c, framework::TElement& e,
+                        const framework::PropertyInfo* p) {
   switch (c.special) {
     case Special::None: break;
-    case Special::OrgUrovne: return FstText(JoinedMembers(&e, "Org_UrovenMN", "ORG_UROVEN"), false);
-    case Special::Kategorie: return FstText(JoinedMembers(&e, "Kategorie1MN", "KATEGORIE"), false);
+    case Special::OrgUrovne: return AppendFstText(out, JoinedMembers(&e, "Org_UrovenMN", "ORG_UROVEN"), false);
+    case Special::Kategorie: return AppendFstText(out, JoinedMembers(&e, "Kategorie1MN", "KATEGORIE"), false);
     case Special::BezMezer:
-      return FstText(BezMezer(p != nullptr && p->hasGetter ? TextWithPoint(e, *p) : std::string()), false);
-    case Special::PorText: return FormatValue(e, p, Format::Blanked);
+      return AppendFstText(out, BezMezer(p != nullptr && p->hasGetter ? TextWithPoint(e, *p) : std::string()), false);
+    case Special::PorText: return AppendValue(out, e, p, Format::Blanked);
     case Special::ZalDruh: {
       auto* set = LiveSet(&e, "ZalesneniMN");
-      if (set == nullptr || set->Count() == 0) return {};
+      if (set == nullptr || set->Count() == 0) return;
       framework::TElement* current = framework::GetElementProperty(set, "Zalesneni");
       if (current == nullptr) current = set->GetElement(0);
-      return FstText(framework::GetPropertyValueText(current, "ZAL_DRUH"), false);
+      return AppendFstText(out, framework::GetPropertyValueText(current, "ZAL_DRUH"), false);
     }
     case Special::ZalP: {
       auto* set = LiveSet(&e, "ZalesneniMN");
-      if (set == nullptr || set->Count() == 0) return {};
+      if (set == nullptr || set->Count() == 0) return;
       double sum = 0;
       ForMembers(&e, "ZalesneniMN", [&](framework::TElement& m) {
         sum += framework::ParseFloatText(framework::GetPropertyValueText(&m, "ZAL_P"));
       });
-      return FstDecimal(sum);
+      out += FstDecimal(sum);
+      return;
     }
-    case Special::ZalDr: return FstText(JoinedMembers(&e, "ZalesneniMN", "ZAL_DR"), false);
-    case Special::ZalDrP: return FstText(JoinedMembers(&e, "ZalesneniMN", "ZAL_DR_P"), false);
-    case Special::PoskozD: return FstText(JoinedMembers(&e, "PoskozeniMN", "POSKOZ_D"), false);
-    case Special::PoskozR: return FstText(JoinedMembers(&e, "PoskozeniMN", "POSKOZ_R10"), false);
+    case Special::ZalDr: return AppendFstText(out, JoinedMembers(&e, "ZalesneniMN", "ZAL_DR"), false);
+    case Special::ZalDrP: return AppendFstText(out, JoinedMembers(&e, "ZalesneniMN", "ZAL_DR_P"), false);
+    case Special::PoskozD: return AppendFstText(out, JoinedMembers(&e, "PoskozeniMN", "POSKOZ_D"), false);
+    case Special::PoskozR: return AppendFstText(out, JoinedMembers(&e, "PoskozeniMN", "POSKOZ_R10"), false);
   }
-  return FormatValue(e, p, c.format);
+  AppendValue(out, e, p, c.format);
 }
 
 }  // namespace
@@ -384,7 +400,7 @@ std::string PartBuilder::Build(Part part, framework::TElement& element) {
   const auto& props = Properties(part, element.ClassType());
   for (std::size_t i = 0; i < columns.size() && i < passes.size(); ++i) {
     if (!passes[i]) continue;
-    out += SpecialValue(columns[i], element, props[i]);
+    AppendSpecialValue(out, columns[i], element, props[i]);
     out += kOddelovacHodnot;
   }
   return out;

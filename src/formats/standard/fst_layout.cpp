@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,20 +33,32 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-std::string FstText(std::string_view utf8, bool blanked) {
+void AppendFstText(std::string& out, std::string_view utf8, bool blanked) {
   bool ascii = true;
   bool clean = true;
   for (char c : utf8) {
     if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
     if (IsSeparatorByte(c, blanked)) clean = false;
   }
-  if (ascii && clean) return std::string(utf8);
+  if (ascii) {
+    const std::size_t from = out.size();
+    out.append(utf8);
+    // The codec blanks "@" and "&" itself; CR and LF are blanked here for both variants.
+    if (!clean)
+      for (std::size_t i = from; i < out.size(); ++i)
+        if (IsSeparatorByte(out[i], blanked)) out[i] = ' ';
+    return;
+  }
   std::string text(utf8);
-  // The codec blanks "@" and "&" itself; CR and LF are blanked here for both variants.
   for (char& c : text)
     if (IsSeparatorByte(c, blanked)) c = ' ';
-  if (ascii) return text;
-  return platform::fromUtf8(text, platform::CodePage::Cp852, blanked);
+  out += platform::fromUtf8(text, platform::CodePage::Cp852, blanked);
+}
+
+std::string FstText(std::string_view utf8, bool blanked) {
+  std::string out;
+  AppendFstText(out, utf8, blanked);
+  return out;
 }
 
 std::string BezMezer(std::string_view text) {
@@ -54,6 +67,12 @@ std::string BezMezer(std::string_view text) {
   for (char c : text)
     if (c != ' ') out += c;
   return out;
+}
+
+void AppendFstInteger(std::string& out, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 std::string FstInteger(std::int64_t value) { return std::to_string(value); }

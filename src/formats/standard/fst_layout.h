@@ -23,11 +23,14 @@ inline constexpr std::string_view kKonecRadku = "\r\n";
 // any of them would shift the row for a reader; with blanked, "&" too.
 // Characters without a byte in the page become "?".
 std::string FstText(std::string_view utf8, bool blanked);
+// The same, appended to out.
+void AppendFstText(std::string& out, std::string_view utf8, bool blanked);
 // The text with every blank removed (codes such as "LES_OBL" and "PSK").
 std::string BezMezer(std::string_view text);
 
 // A decimal integer with an optional minus sign.
 std::string FstInteger(std::int64_t value);
+void AppendFstInteger(std::string& out, std::int64_t value);
 // Fixed notation with 2 decimals and "." after rounding to `precision`
 // significant digits (6; 8 for the unit's MVYCH_DO40).
 std::string FstDecimal(double value, int precision = 6);
