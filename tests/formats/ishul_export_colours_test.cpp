@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "synthetic_unit.h"
+#include "unit_tables.h"
 #include "vorg98_home_test.h"
 
 namespace lestra::formats::vorg98 {
@@ -26,13 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace st = formats::standard;
-
-std::map<std::string, std::string> files(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) out[e.path().filename().string()] = platform::readFile(e.path());
-  return out;
-}
+using unittest::files;
 
 class IshulExportColoursTest : public Vorg98HomeTest {
  protected:
