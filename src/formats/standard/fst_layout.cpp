@@ -43,13 +43,13 @@ void AppendFstText(std::string& out, std::string_view utf8, bool blanked) {
   if (ascii) {
     const std::size_t from = out.size();
     out.append(utf8);
-    // The codec blanks "@" and "&" itself; CR and LF are blanked here for both variants.
     if (!clean)
       for (std::size_t i = from; i < out.size(); ++i)
         if (IsSeparatorByte(out[i], blanked)) out[i] = ' ';
     return;
   }
   std::string text(utf8);
+  // The codec blanks "@" and "&" itself; CR and LF are blanked here for both variants.
   for (char& c : text)
     if (IsSeparatorByte(c, blanked)) c = ' ';
   out += platform::fromUtf8(text, platform::CodePage::Cp852, blanked);
