@@ -262,6 +262,23 @@ std::string fromUtf8(std::string_view utf8, CodePage cp, bool blankSeparators) {
   return out;
 }
 
+bool fitsCodePage(std::string_view utf8, CodePage cp) {
+  const ReverseTable& table = reverseTable(cp);
+  char32_t c = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const std::size_t len = decodeUtf8(utf8, pos, c);
+    if (len == 0) return false;
+    pos += len;
+    auto it = std::lower_bound(table.begin(), table.end(), std::pair<char32_t, unsigned char>{c, 0});
+    if (it == table.end() || it->first != c) return false;
+  }
+  return true;
+}
+
 std::size_t utf8Length(std::string_view utf8) {
   std::size_t count = 0;
   char32_t c;

@@ -29,6 +29,10 @@ std::string toUtf8(std::string_view bytes, CodePage cp);
 // blankSeparators, "@" and "&" become a blank (exchange-file fields never hold them).
 std::string fromUtf8(std::string_view utf8, CodePage cp, bool blankSeparators = false);
 
+// Whether every character of a UTF-8 text has a byte in the code page, so that
+// fromUtf8 puts no "?" in its place (invalid UTF-8 has none).
+bool fitsCodePage(std::string_view utf8, CodePage cp);
+
 // Any code page by number, converted to and from UTF-8: the built-in tables
 // above for their pages, iconv for every other page the C library knows
 // (866, 1251, multi-byte pages, ...). Copies share one converter.
@@ -45,6 +49,8 @@ class Codec {
   std::string toUtf8(std::string_view bytes) const;
   // A character without bytes in the page, or invalid UTF-8, becomes "?".
   std::string fromUtf8(std::string_view utf8) const;
+  // Whether fromUtf8 keeps every character of the text (no "?" in the place of one).
+  bool fits(std::string_view utf8) const;
 
  private:
   struct Iconv;

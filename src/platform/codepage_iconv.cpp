@@ -97,4 +97,22 @@ std::string Codec::fromUtf8(std::string_view utf8) const {
   });
 }
 
+bool Codec::fits(std::string_view utf8) const {
+  if (builtin_) return fitsCodePage(utf8, *builtin_);
+  std::lock_guard<std::mutex> lock(iconv_->mutex);
+  iconv(iconv_->fromUtf8, nullptr, nullptr, nullptr, nullptr);
+  char* src = const_cast<char*>(utf8.data());
+  std::size_t left = utf8.size();
+  bool fits = true;
+  char buffer[1024];
+  while (left > 0 && fits) {
+    char* dst = buffer;
+    std::size_t room = sizeof buffer;
+    if (iconv(iconv_->fromUtf8, &src, &left, &dst, &room) == static_cast<std::size_t>(-1) && errno != E2BIG)
+      fits = false;
+  }
+  iconv(iconv_->fromUtf8, nullptr, nullptr, nullptr, nullptr);
+  return fits;
+}
+
 }  // namespace lestra::platform

@@ -11,6 +11,7 @@
 #include "formats/standard/export_standard.h"
 #include "formats/standard/export_standard_columns.h"
 #include "formats/standard/fst_layout.h"
+#include "framework/property.h"
 #include "framework/separator_guard.h"
 #include "ishul_writer_unit.h"
 #include "platform/codepage.h"
@@ -222,6 +223,30 @@ TEST(IshulWriterValues, CodePage852SeparatorsAndNumbers) {
   EXPECT_EQ(FstDecimal(12345.678), "12345.70");
   EXPECT_EQ(FstDecimal(12345.678, 8), "12345.68");
   EXPECT_EQ(FstInteger(-7), "-7");
+}
+
+// Letters code page 852 lacks are written as "?" and reported once per
+// column of a file, naming the column and the first element, however many
+// rows repeat the value.
+TEST_F(IshulWriterTest, LettersCodePage852LacksAreReportedOncePerColumn) {
+  test::MalyCelek unit;
+  forest::TPorost* por = unit.odd->Dilec()->PorostMN()->GetElement(0)->As<forest::TPorost>();
+  ASSERT_NE(por, nullptr);
+  por->PridejRadekTextu("森林");
+  auto* psk = por->PorostniSkupinaMN()->GetElement(0);
+  psk->SetPropertyText("PSK_TEXT", "林 u cesty");
+  auto* por2 = test::Pridej<forest::TPorost>(unit.odd->Dilec()->PorostMN(), {{"POR", "2"}});
+  por2->PridejRadekTextu("další 森");
+  test::Pridej<forest::TPorostniSkupina>(por2->PorostniSkupinaMN(), {{"PSK", "2 a"}, {"PSK_TEXT", "又"}});
+  ASSERT_TRUE(ExportDoStandardu(Export(unit, GeneraceExportu::Rok2000), port));
+  auto designation = [](framework::TElement* e) { return framework::GetPropertyValueText(e, "CeleOznaceni"); };
+  const std::string tail = ": znaky, které kódová stránka 852 nemá, se zapisují jako \"?\" (poprvé u ";
+  std::vector<std::string> lost;
+  for (const std::string& w : port.warnings())
+    if (w.find("kódová stránka 852") != std::string::npos) lost.push_back(w);
+  EXPECT_EQ(lost, (std::vector<std::string>{"Soubor PP.FST, sloupec POR_TEXT" + tail + designation(por) + ").",
+                                            "Soubor PP.FST, sloupec PSK_TEXT" + tail + designation(psk) + ")."}));
+  EXPECT_NE(Obsah(dir / "PP.FST").find("? u cesty"), std::string::npos);
 }
 
 TEST_F(IshulWriterTest, GenerationsWriteTheirFileSets) {

@@ -32,6 +32,7 @@ void Field::clear() { setValue(std::monostate{}); }
 
 std::string Field::asString() const { return valueToString(value()); }
 void Field::setAsString(std::string_view text) { setValue(std::string(text)); }
+bool Field::storesText(std::string_view utf8) const { return owner_->storesText(utf8); }
 
 std::int64_t Field::asInteger() const { return asInteger(value()); }
 

@@ -37,6 +37,9 @@ class Field {
 
   std::string asString() const;
   void setAsString(std::string_view text);
+  // Whether the table keeps every character of the text (a table in a code
+  // page stores a character the page lacks as "?").
+  bool storesText(std::string_view utf8) const;
   std::int64_t asInteger() const;  // null gives 0; floats round ties to even
   void setAsInteger(std::int64_t v);
   double asFloat() const;  // null gives 0
@@ -112,6 +115,7 @@ class DataSet {
   Value currentValue(std::size_t field) const;
   void setCurrentValue(std::size_t field, const Value& v);
   const std::string& objectName() const;
+  bool storesText(std::string_view utf8) const { return store().storesText(utf8); }
 
  protected:
   // Takes the store of an opened data set.

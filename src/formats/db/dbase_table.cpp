@@ -153,6 +153,7 @@ class DbaseStore final : public RowStore {
   std::size_t rowCount() const override { return rows_.size(); }
   std::uint64_t rowId(std::size_t row) const override { return static_cast<std::uint64_t>(rows_[row]) + 1; }
   bool readOnly() const override { return readOnly_; }
+  bool storesText(std::string_view utf8) const override { return platform::fitsCodePage(utf8, cp_); }
 
   Value read(std::size_t row, std::size_t field) const override {
     int r = rows_[row], f = static_cast<int>(field);

@@ -120,6 +120,7 @@ class ParadoxStore final : public RowStore {
   void remove(std::size_t row) override;
   void empty() override;
   bool readOnly() const override { return readOnly_; }
+  bool storesText(std::string_view utf8) const override { return cp_.fits(utf8); }
   std::size_t keyFieldCount() const override { return static_cast<std::size_t>(h_.keyFields); }
   bool keyOrdered() const override { return keyOrdered_; }
   std::vector<IndexDef> indexes() const override;

@@ -56,6 +56,9 @@ class RowStore {
   virtual void remove(std::size_t row) = 0;
   virtual void empty() = 0;
   virtual bool readOnly() const = 0;
+  // Whether the store keeps every character of a text: a table in a code page
+  // stores a character the page lacks as "?".
+  virtual bool storesText(std::string_view /*utf8*/) const { return true; }
 
   // Leading fields that form the primary key; rows are kept in key order.
   virtual std::size_t keyFieldCount() const { return 0; }

@@ -45,6 +45,7 @@ class SharedStore final : public RowStore {
     inner_->empty();
   }
   bool readOnly() const override { return readOnly_ || inner_->readOnly(); }
+  bool storesText(std::string_view utf8) const override { return inner_->storesText(utf8); }
   std::size_t keyFieldCount() const override { return inner_->keyFieldCount(); }
   bool keyOrdered() const override { return inner_->keyOrdered(); }
   std::vector<IndexDef> indexes() const override { return inner_->indexes(); }

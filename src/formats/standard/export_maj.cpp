@@ -9,6 +9,7 @@
 #include "formats/standard/fst_layout.h"
 #include "framework/groupper.h"
 #include "framework/string_list.h"
+#include "platform/ui_port.h"
 
 namespace lestra::formats::standard {
 
@@ -82,11 +83,19 @@ void ZapisMajFst(const std::filesystem::path& dir, const framework::TEntity& gro
   forest::TTable* majetky = ciselniky != nullptr ? ciselniky->Table("tb_Majetky") : nullptr;
   const std::string lhcKod = FstInteger(lhc.GetLHC_KOD());
   std::string rows;
+  bool lossReported = false;
   for (const SkupinaMaj& s : skupiny) {
     const std::string nazev =
         ciselniky != nullptr ? forest::NazevZCiselniku(majetky, "MAJ_KOD", s.majKod, true, "MAJ_NAZ") : "";
-    rows += lhcKod + "@" + FstText(s.majKod, true) + "@" + FstText(s.kuKod, true) + "@" +
-            FstText(nazev, false) + "@" + FstText(s.majDruh, true) + "@0@@@@@@";
+    const std::size_t lost = FstTextsWithLostCharacters();
+    const std::string nazevFst = FstText(nazev, false);
+    if (FstTextsWithLostCharacters() != lost && !lossReported) {
+      lossReported = true;  // the first owner is named
+      platform::ui().warning("Soubor MAJ.FST, sloupec MAJ_NAZ: znaky, které kódová stránka 852 nemá, se zapisují "
+                             "jako \"?\" (poprvé u MAJ_KOD " + s.majKod + ").");
+    }
+    rows += lhcKod + "@" + FstText(s.majKod, true) + "@" + FstText(s.kuKod, true) + "@" + nazevFst + "@" +
+            FstText(s.majDruh, true) + "@0@@@@@@";
     rows += kKonecRadku;
   }
   WriteFstFile(FstPath(dir, "MAJ.FST"),

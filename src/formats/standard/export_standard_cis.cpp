@@ -1,6 +1,7 @@
 #include "formats/standard/export_standard_cis.h"
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "forest/ciselnik.h"
@@ -11,6 +12,7 @@
 #include "framework/property.h"
 #include "platform/codepage.h"
 #include "platform/decimal.h"
+#include "platform/ui_port.h"
 
 namespace lestra::formats::standard {
 
@@ -57,6 +59,7 @@ void TExportStandardCis_FST::Sestav(forest::TDatabaseClass* wrapper) {
   struct Field {
     std::string name;
     bool fromTable;
+    std::string header;
   };
   std::vector<Field> fields;
   std::vector<std::string> names;
@@ -65,11 +68,12 @@ void TExportStandardCis_FST::Sestav(forest::TDatabaseClass* wrapper) {
     const bool inTable = table != nullptr && table->HasColumn(field);
     const bool inWrapper = !inTable && computed && framework::PropertyIndex(wrapper, field) >= 0;
     if (!inTable && !inWrapper) continue;
-    fields.push_back({field, inTable});
+    fields.push_back({field, inTable, header});
     names.push_back(FstText(header, true));
   }
 
   std::vector<std::string> rows;
+  std::set<std::string> lossReported;  // the first value of a column that loses characters is reported
   if (table != nullptr) {
     for (int i = 0; wrapper->GetElement(i) != nullptr; ++i) {
       std::string row;
@@ -81,7 +85,12 @@ void TExportStandardCis_FST::Sestav(forest::TDatabaseClass* wrapper) {
         std::string value = WithDecimalPoint(f.fromTable ? table->Column(f.name)
                                                          : framework::GetPropertyValueText(wrapper, f.name));
         if (kodBezMezer && framework::SameTextIgnoringCase(f.name, "KOD")) value = BezMezer(value);
+        const std::size_t lost = FstTextsWithLostCharacters();
         row += FstText(value, true);
+        if (FstTextsWithLostCharacters() != lost && lossReported.insert(f.header).second)
+          platform::ui().warning("Číselník " + nazev + ", sloupec " + f.header +
+                                 ": znaky, které kódová stránka 852 nemá, se zapisují jako \"?\" (poprvé v řádku " +
+                                 std::to_string(i + 1) + ").");
         row += kOddelovacHodnot;
       }
       if (!row.empty()) row.pop_back();

@@ -8,6 +8,7 @@
 #include "framework/number_text.h"
 #include "framework/property.h"
 #include "platform/decimal.h"
+#include "platform/ui_port.h"
 
 namespace lestra::formats::standard::zapis {
 
@@ -400,10 +401,22 @@ std::string PartBuilder::Build(Part part, framework::TElement& element) {
   const auto& props = Properties(part, element.ClassType());
   for (std::size_t i = 0; i < columns.size() && i < passes.size(); ++i) {
     if (!passes[i]) continue;
+    const std::size_t lost = FstTextsWithLostCharacters();
     AppendSpecialValue(out, columns[i], element, props[i]);
+    if (FstTextsWithLostCharacters() != lost) ReportLostCharacters(columns[i].name, element);
     out += kOddelovacHodnot;
   }
   return out;
+}
+
+void PartBuilder::ReportLostCharacters(std::string_view column, framework::TElement& element) {
+  if (!lossReported_.emplace(column).second) return;
+  std::string designation = framework::GetPropertyValueText(&element, "CeleOznaceni");
+  if (designation.empty()) designation = element.Name();
+  platform::ui().warning((file_.empty() ? std::string() : "Soubor " + file_ + ", ") + "sloupec " +
+                         std::string(column) +
+                         ": znaky, které kódová stránka 852 nemá, se zapisují jako \"?\" (poprvé u " + designation +
+                         ").");
 }
 
 std::string JoinRow(std::initializer_list<std::string_view> parts) {

@@ -5,6 +5,8 @@
 // file is built from the same columns its rows carry, so the two always agree.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -105,13 +107,20 @@ void MarkMasterList(forest::TLesniStringListElement* master,
 // followed by "@". Properties are resolved once per class.
 class PartBuilder {
  public:
-  explicit PartBuilder(const FileLayout& layout) : layout_(&layout) {}
+  // file: the name the warnings give.
+  explicit PartBuilder(const FileLayout& layout, std::string file = {}) : layout_(&layout), file_(std::move(file)) {}
+  // The element's values of the part's columns that pass. The first value of
+  // each column that loses characters to the code page is reported, naming
+  // the column and the element.
   std::string Build(Part part, framework::TElement& element);
 
  private:
   const std::vector<const framework::PropertyInfo*>& Properties(Part part,
                                                                 const framework::ClassInfo& c);
+  void ReportLostCharacters(std::string_view column, framework::TElement& element);
   const FileLayout* layout_;
+  std::string file_;
+  std::set<std::string, std::less<>> lossReported_;
   std::array<std::vector<std::pair<const framework::ClassInfo*,
                                    std::vector<const framework::PropertyInfo*>>>,
              kPartCount>

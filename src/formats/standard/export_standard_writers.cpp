@@ -86,7 +86,7 @@ void TExportStandardFst::Start(const std::filesystem::path& dir, forest::TLHC& l
                                const forest::TLesniStringListElement* fileList) {
   dir_ = dir;
   layout_ = MakeLayout(Parts(), master, fileList);
-  builder_ = PartBuilder(layout_);
+  builder_ = PartBuilder(layout_, std::string(FileName()));
   unit_ = Build(Part::Unit, lhc);
   rowsFile_ = dir / ("." + std::string(FileName()) + ".radky");
   device_ = new framework::TTextFileDevice();

@@ -24,6 +24,8 @@ bool IsSeparatorByte(char c, bool blanked) {
 
 std::string Reason() { return std::strerror(errno); }
 
+thread_local std::size_t gTextsWithLostCharacters = 0;
+
 struct FileCloser {
   void operator()(std::FILE* f) const {
     if (f != nullptr) std::fclose(f);
@@ -52,8 +54,11 @@ void AppendFstText(std::string& out, std::string_view utf8, bool blanked) {
   // The codec blanks "@" and "&" itself; CR and LF are blanked here for both variants.
   for (char& c : text)
     if (IsSeparatorByte(c, blanked)) c = ' ';
+  if (!platform::fitsCodePage(text, platform::CodePage::Cp852)) ++gTextsWithLostCharacters;
   out += platform::fromUtf8(text, platform::CodePage::Cp852, blanked);
 }
+
+std::size_t FstTextsWithLostCharacters() { return gTextsWithLostCharacters; }
 
 std::string FstText(std::string_view utf8, bool blanked) {
   std::string out;

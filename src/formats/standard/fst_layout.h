@@ -25,6 +25,10 @@ inline constexpr std::string_view kKonecRadku = "\r\n";
 std::string FstText(std::string_view utf8, bool blanked);
 // The same, appended to out.
 void AppendFstText(std::string& out, std::string_view utf8, bool blanked);
+// How many texts FstText and AppendFstText have written with a "?" for a
+// character code page 852 lacks, on this thread so far: a writer compares the
+// count before and after a value to tell that the value lost characters.
+std::size_t FstTextsWithLostCharacters();
 // The text with every blank removed (codes such as "LES_OBL" and "PSK").
 std::string BezMezer(std::string_view text);
 

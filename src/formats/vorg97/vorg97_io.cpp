@@ -56,6 +56,8 @@ void UlozLHC(forest::TLHC& header, TOvr& module) {
   } else {
     t.edit();
   }
+  std::string designation = fw::GetPropertyValueText(&header, "CeleOznaceni");
+  if (designation.empty()) designation = header.Name();
   for (const char* c : kWritten) {
     db::Field* f = t.findField(c);
     if (f == nullptr) continue;
@@ -63,8 +65,8 @@ void UlozLHC(forest::TLHC& header, TOvr& module) {
     try {
       if (v.empty())
         f->clear();
-      else
-        f->setAsString(v);
+      else if (!module.textColumns().put(*f, v, designation, "LHC.DB"))
+        f->clear();
     } catch (const db::EngineError& e) {
       ui().message("LHC.DB: " + std::string(c) + " \"" + v + "\": " + e.text());
     }

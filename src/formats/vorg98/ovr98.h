@@ -15,6 +15,7 @@
 
 #include "formats/db/connection.h"
 #include "formats/db/table.h"
+#include "formats/vorg98/text_columns.h"
 #include "formats/vorg98/vorg98_layout.h"
 
 namespace lestra::formats::vorg98 {
@@ -166,6 +167,8 @@ class TOvr98 {
   // True the first time it is asked: the reader and writer name the
   // properties they cannot reach once per run.
   bool firstColumnTablesUse() { return !std::exchange(columnTablesUsed_, true); }
+  // The text columns written in this run, with what was reported of them.
+  TextColumns& textColumns() { return textColumns_; }
 
   // A source directory that cannot be written is read as it is.
   bool dataReadOnly() const { return dataReadOnly_; }
@@ -219,6 +222,7 @@ class TOvr98 {
   // A source directory that cannot be written is read as it is.
   bool dataReadOnly_ = false, phsReadOnly_ = false;
   bool columnTablesUsed_ = false;
+  TextColumns textColumns_;
 };
 
 // Closes the connection, gives it the new name, reopens it and every table that

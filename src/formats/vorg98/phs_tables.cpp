@@ -158,18 +158,22 @@ std::vector<T*> members(TLesniMnozina* set) {
   return out;
 }
 
-void setIfPresent(db::Table& t, const char* column, const std::string& value) {
-  if (db::Field* f = t.findField(column)) f->setAsString(value);
-}
+// Puts a text into a column of the row being filled, when the table has the
+// column: a text longer than its column is reported with the row's key and
+// left out, characters the table's code page lacks are reported once per column.
+using PutText = std::function<void(const char* column, const std::string& value)>;
 
 // Posts the row filled by set; a row the table refuses is dropped and
 // reported with its key, and the writing goes on.
 // With fatal, the refusal is raised instead (the table is then left as it was).
-void postRow(db::Table& t, const std::string& file, const std::string& key,
-             const std::function<void()>& set, bool fatal = false) {
+void postRow(db::Table& t, const std::string& file, const std::string& key, TextColumns& columns,
+             const std::function<void(const PutText&)>& set, bool fatal = false) {
+  const PutText put = [&](const char* column, const std::string& value) {
+    if (db::Field* f = t.findField(column)) columns.put(*f, value, key, file);
+  };
   t.append();
   try {
-    set();
+    set(put);
     t.post();
   } catch (const std::exception& e) {
     t.cancel();
@@ -179,19 +183,19 @@ void postRow(db::Table& t, const std::string& file, const std::string& key,
 }
 
 // asIs: an empty description is written empty rather than as "-".
-void writeOrgUr(const fs::path& dir, const char* file, TOrgUrMN* set, bool asIs = false) {
+void writeOrgUr(const fs::path& dir, const char* file, TOrgUrMN* set, TextColumns& columns, bool asIs = false) {
   replaceTable(dir, file, true, [&](db::Table& t) {
     for (TOrgUr* o : members<TOrgUr>(set)) {
       const std::string popis = !asIs && framework::RemoveSpaces(o->Popis).empty() ? "-" : o->Popis;
-      postRow(t, file, "KOD " + o->Kod, [&] {
-        t.fieldByName("KOD").setAsString(trimmed(o->Kod));
-        t.fieldByName("POPIS").setAsString(popis);
+      postRow(t, file, "KOD " + o->Kod, columns, [&](const PutText& put) {
+        put("KOD", trimmed(o->Kod));
+        put("POPIS", popis);
       });
     }
   });
 }
 
-void writeOlh(const fs::path& dir, TCiselNemor& holder, bool asItIs = false) {
+void writeOlh(const fs::path& dir, TCiselNemor& holder, TextColumns& columns, bool asItIs = false) {
   bool extend = false;
   if (!asItIs) {
     db::Table t(dir.string(), "OLH.DB");
@@ -221,12 +225,12 @@ void writeOlh(const fs::path& dir, TCiselNemor& holder, bool asItIs = false) {
         // Written into the columns the table has, extended or not.
         for (TOLH* olh : members<TOLH>(holder.Mnozina<TOLHMN>())) {
           const std::string kod = std::to_string(position++);
-          postRow(t, "OLH.DB", "KOD " + kod, [&] {
+          postRow(t, "OLH.DB", "KOD " + kod, columns, [&](const PutText& put) {
             t.fieldByName("KOD").setAsString(kod);
-            setIfPresent(t, "POPIS", olh->JMENO);
-            setIfPresent(t, "ICO_RC", olh->KOD);
-            setIfPresent(t, "OKR_URAD", olh->OKR_URAD);
-            setIfPresent(t, "CIS_LIC", olh->CIS_LIC);
+            put("POPIS", olh->JMENO);
+            put("ICO_RC", olh->KOD);
+            put("OKR_URAD", olh->OKR_URAD);
+            put("CIS_LIC", olh->CIS_LIC);
           });
         }
       },
@@ -291,6 +295,7 @@ std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holde
 
 std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holder, const PhsWriteRules& rules) {
   std::vector<std::string> failed;
+  TextColumns columns;
   auto write = [&](const std::string& file, const std::function<void()>& action) {
     try {
       action();
@@ -302,9 +307,9 @@ std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holde
   write("TAB_HS.DB", [&] {
     replaceTable(dir, "TAB_HS.DB", true, [&](db::Table& t) {
       for (TCisHs* hs : members<TCisHs>(holder.Mnozina<TCisHsMN>()))
-        postRow(t, "TAB_HS.DB", "CISLO_HS " + hs->CISLO_HS, [&] {
-          t.fieldByName("CISLO_HS").setAsString(trimmed(hs->CISLO_HS));
-          t.fieldByName("NAZEV_HS").setAsString(hs->NAZEV_HS);
+        postRow(t, "TAB_HS.DB", "CISLO_HS " + hs->CISLO_HS, columns, [&](const PutText& put) {
+          put("CISLO_HS", trimmed(hs->CISLO_HS));
+          put("NAZEV_HS", hs->NAZEV_HS);
           t.fieldByName("OBMYTI").setAsInteger(hs->OBMYTI);
           t.fieldByName("OBN_DOBA").setAsInteger(hs->OBN_DOBA);
           t.fieldByName("POD_MEL_DR").setAsInteger(hs->MZD);
@@ -312,10 +317,10 @@ std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holde
     });
   });
   if (rules.older && !failed.empty()) return failed;
-  write("ORGUR1.DB", [&] { writeOrgUr(dir, "ORGUR1.DB", holder.OrgUrMN(1), rules.older); });
-  write("ORGUR2.DB", [&] { writeOrgUr(dir, "ORGUR2.DB", holder.OrgUrMN(2), rules.older); });
+  write("ORGUR1.DB", [&] { writeOrgUr(dir, "ORGUR1.DB", holder.OrgUrMN(1), columns, rules.older); });
+  write("ORGUR2.DB", [&] { writeOrgUr(dir, "ORGUR2.DB", holder.OrgUrMN(2), columns, rules.older); });
   if (TOrgUrMN* level3 = holder.OrgUrMN(3); !rules.older && level3 != nullptr && level3->Count() > 0)
-    write("ORGUR3.DB", [&] { writeOrgUr(dir, "ORGUR3.DB", level3); });
+    write("ORGUR3.DB", [&] { writeOrgUr(dir, "ORGUR3.DB", level3, columns); });
   // Cadastres are not read from these tables: a holder without any leaves the
   // destination's cadastres as they are rather than emptying them.
   if (TKodPopisMN* katastry = holder.KatastryMN(); katastry != nullptr && katastry->Count() > 0)
@@ -323,14 +328,14 @@ std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holde
       replaceTable(dir, "KATASTRY.DB", true, [&](db::Table& t) {
         for (TKodPopis* k : members<TKodPopis>(katastry)) {
           if (trimmed(k->Kod).empty() && !rules.older) continue;
-          postRow(t, "KATASTRY.DB", "KOD " + k->Kod, [&] {
-            if (!trimmed(k->Kod).empty()) t.fieldByName("KOD").setAsString(trimmed(k->Kod));
-            t.fieldByName("POPIS").setAsString(k->Popis);
+          postRow(t, "KATASTRY.DB", "KOD " + k->Kod, columns, [&](const PutText& put) {
+            if (!trimmed(k->Kod).empty()) put("KOD", trimmed(k->Kod));
+            put("POPIS", k->Popis);
           });
         }
       });
     });
-  write("OLH.DB", [&] { writeOlh(dir, holder, rules.older); });
+  write("OLH.DB", [&] { writeOlh(dir, holder, columns, rules.older); });
   write("MAJETKY.DB", [&] {
     replaceTable(dir, "MAJETKY.DB", false, [&](db::Table& t) {
       std::set<std::int64_t> listed;
@@ -339,10 +344,10 @@ std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holde
         const std::string kod = trimmed(m->MAJ_KOD_C);
         const bool number = !kod.empty() && kod.size() < 10 && framework::IsAllDigits(kod);
         if (number && listed.count(std::stoll(kod)) > 0) continue;
-        postRow(t, "MAJETKY.DB", "MAJ_KOD " + kod, [&] {
-          t.fieldByName("MAJ_KOD").setAsString(kod);
-          t.fieldByName("MAJ_DRUH").setAsString(trimmed(m->MAJ_DRUH_C));
-          t.fieldByName("MAJ_NAZ").setAsString(m->MAJ_NAZ_C);
+        postRow(t, "MAJETKY.DB", "MAJ_KOD " + kod, columns, [&](const PutText& put) {
+          put("MAJ_KOD", kod);
+          put("MAJ_DRUH", trimmed(m->MAJ_DRUH_C));
+          put("MAJ_NAZ", m->MAJ_NAZ_C);
         });
         if (number) listed.insert(std::stoll(kod));
       }

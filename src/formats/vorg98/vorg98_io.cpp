@@ -19,6 +19,7 @@
 #include "forest/vlastnosti.h"
 #include "formats/db/engine_error.h"
 #include "formats/vorg98/property_binding.h"
+#include "formats/vorg98/text_columns.h"
 #include "formats/vorg98/vorg98_values.h"
 #include "framework/class_registry.h"
 #include "framework/name_compare.h"
@@ -313,8 +314,7 @@ void Run::readColours(Mapping map, TElement& e) const {
 }
 
 void reportDoesNotFit(TElement& e, const db::Field& f, const std::string& table, const std::string& text) {
-  ui().message(designation(&e) + ": hodnota \"" + text + "\" se nevejde do sloupce " + f.name() + " tabulky " + table +
-               ".");
+  ui().message(doesNotFitText(designation(&e), text, f.name(), table));
 }
 
 void Run::writeRow(Mapping map, TElement& e, std::string_view skipColumn, bool withColours) const {
@@ -377,17 +377,14 @@ void Run::writeRow(Mapping map, TElement& e, std::string_view skipColumn, bool w
         if (norm == Norm::Trimmed) text = trimmed(text);
         if (norm == Norm::DigitsText) text = digitsText(text);
         if (text.empty()) continue;
-        if (field->size() > 0 && fw::characterCount(text) > static_cast<std::size_t>(field->size())) {
-          reportDoesNotFit(e, *field, table, text);
-          continue;
-        }
-        field->setAsString(text);
+        m_.textColumns().put(*field, text, designation(&e), table);
         break;
       }
       default: {
         const std::string text = p.text(e);
         if (text.empty()) continue;
         try {
+          m_.textColumns().checkCodePage(*field, text, designation(&e), table);
           field->setAsString(text);
         } catch (const db::EngineError&) {
           reportDoesNotFit(e, *field, table, text);
@@ -1031,27 +1028,33 @@ void Writer::porost(TElement& por) {
   post(t);
   const std::int64_t id = t.fieldByName("ID").asInteger();
 
-  // Note lines: their IDs are the line numbers.
+  // Note lines, each over as many rows as its length needs; the rows' IDs
+  // are their numbers.
   TElement* list = extra().porText.bound() ? fw::GetElementProperty(&por, "POR_TEXT") : nullptr;
+  auto* lines = list ? list->As<fw::TStringListElement>() : nullptr;
+  db::Table& n = m_.table(DataTable::POR_POZN);
+  std::vector<std::string> rows;
+  if (lines != nullptr && lines->Count() > 0) {
+    const auto width = static_cast<std::size_t>(std::max(n.fieldByName("POZNAMKA").size(), 0));
+    for (int i = 0; i < lines->Count(); ++i)
+      for (std::string& row : noteRows(lines->EntryValueAt(i), width)) rows.push_back(std::move(row));
+  }
+  const std::string what = designation(&por);
+  const std::string file(bindings()[Mapping::POR_POZN].rules->file);
   if (m_.profile().older) {
     // One row per line with its ID from the counter; one empty row for no text.
-    auto* lines = list ? list->As<fw::TStringListElement>() : nullptr;
-    const int count = lines ? lines->Count() : 0;
-    db::Table& n = m_.table(DataTable::POR_POZN);
-    for (int i = 0; i < std::max(count, 1); ++i) {
+    if (rows.empty()) rows.emplace_back();
+    for (const std::string& row : rows) {
       m_.novyRadek(DataTable::POR_POZN);
-      const std::string line = i < count ? lines->EntryValueAt(i) : std::string();
-      if (!line.empty()) n.fieldByName("POZNAMKA").setAsString(line);
+      if (!row.empty()) m_.textColumns().put(n.fieldByName("POZNAMKA"), row, what, file);
       post(n);
     }
-  } else if (auto* lines = list ? list->As<fw::TStringListElement>() : nullptr) {
-    db::Table& n = m_.table(DataTable::POR_POZN);
-    for (int i = 0; i < lines->Count(); ++i) {
+  } else if (lines) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
       n.insert();
       n.fieldByName("VAZBA").setAsInteger(id);
-      n.fieldByName("ID").setAsInteger(i);
-      const std::string line = lines->EntryValueAt(i);
-      if (!line.empty()) n.fieldByName("POZNAMKA").setAsString(line);
+      n.fieldByName("ID").setAsInteger(static_cast<std::int64_t>(i));
+      if (!rows[i].empty()) m_.textColumns().put(n.fieldByName("POZNAMKA"), rows[i], what, file);
       run_.writeColours(Mapping::POR_POZN, por);
       post(n);
     }
@@ -1166,7 +1169,7 @@ void Writer::drevina(TElement& drev, TElement& etaz) {
     t.fieldByName("DR_ZAS_HA").setAsInteger(volumeWithoutBark(zkr, ha));
     t.fieldByName("DR_ZAS_CELK").setAsInteger(volumeWithoutBark(zkr, cel));
     const std::string c = std::to_string(barkCorrectionOf(zkr, cel));
-    t.fieldByName("STAV_ZPRAC").setAsString(c);
+    m_.textColumns().put(t.fieldByName("STAV_ZPRAC"), c, designation(&drev), "DREVINA.DB");
     x.drStav.setText(drev, c);
   }
   post(t);
@@ -1178,7 +1181,7 @@ void Writer::drevina(TElement& drev, TElement& etaz) {
     try {
       db::Table& v = m_.navrh(NavrhView::Probirka);
       m_.novyNavrh(NavrhView::Probirka);
-      v.fieldByName("N_Zkratka_Dreviny").setAsString(zkr);
+      m_.textColumns().put(v.fieldByName("N_Zkratka_Dreviny"), zkr, designation(&drev), "NAVRH.DB");
       double plocha = 0;
       bool single = false;
       for (TElement* d : membersOf(&etaz, "DrevinaMN")) single = single || x.jedinaTv.integer(*d) != 0;
@@ -1195,7 +1198,7 @@ void Writer::drevina(TElement& drev, TElement& etaz) {
         v.fieldByName("N_Objem").setAsInteger(volumeWithoutBark(zkr, tv));
         v.fieldByName("N_ObjemHa").setAsInteger(volumeWithoutBark(zkr, static_cast<std::int32_t>(x.nObjemHaTv.integer(drev))));
         const std::string c = std::to_string(barkCorrectionOf(zkr, tv));
-        v.fieldByName("STAV_ZPRAC").setAsString(c);
+        m_.textColumns().put(v.fieldByName("STAV_ZPRAC"), c, designation(&drev), "NAVRH.DB");
         x.tvStav.setText(drev, c);
       }
       post(v);
@@ -1218,7 +1221,7 @@ void Writer::drevina(TElement& drev, TElement& etaz) {
       }
       db::Table& v = m_.navrh(NavrhView::Tezba);
       m_.novyNavrh(NavrhView::Tezba);
-      v.fieldByName("N_Zkratka_Dreviny").setAsString(zkr);
+      m_.textColumns().put(v.fieldByName("N_Zkratka_Dreviny"), zkr, designation(&drev), "NAVRH.DB");
       double plocha = 0;
       bool single = false;
       for (TElement* d : membersOf(&etaz, "DrevinaMN")) single = single || x.jedinaTo.integer(*d) != 0;
@@ -1234,7 +1237,7 @@ void Writer::drevina(TElement& drev, TElement& etaz) {
         const auto to = static_cast<std::int32_t>(x.drTo.integer(drev));
         v.fieldByName("N_Objem").setAsInteger(volumeWithoutBark(zkr, to));
         const std::string c = std::to_string(barkCorrectionOf(zkr, to));
-        v.fieldByName("STAV_ZPRAC").setAsString(c);
+        m_.textColumns().put(v.fieldByName("STAV_ZPRAC"), c, designation(&drev), "NAVRH.DB");
         x.toStav.setText(drev, c);
       }
       post(v);
