@@ -130,6 +130,19 @@ TEST_F(IshulWriterCis, ForestAreaCodesLoseTheirBlanks) {
             Lines({"", "2", "K\xA2" "d", "N\xA0zev lesn\xA1 oblasti", "@", "1", "1a@Kru\xE7n\x82 hory"}));
 }
 
+// Letters code page 852 lacks become "?", reported once per column of the
+// list with the first row that has them.
+TEST_F(IshulWriterCis, LettersCodePage852LacksAreReportedOncePerColumn) {
+  Put("Tb_DrevCisClass", {"NKOD", "CKOD", "POPIS_CS"},
+      {{"1", "SM", "smrk ztepilý"}, {"2", "BK", "buk „lesní“"}, {"3", "森", "森林"}});
+  EXPECT_EQ(Write(GeneraceExportu::Rok1999, "cis_003.FST"),
+            Lines({"DREVINY", "3", "KOD", "ZKRATKA", "CESKY_NAZEV", "@", "3", "1@SM@smrk ztepil\xEC",
+                   "2@BK@buk ?lesn\xA1?", "3@?@??"}));
+  const std::string lost = ": znaky, které kódová stránka 852 nemá, se zapisují jako \"?\" (poprvé v řádku ";
+  EXPECT_EQ(port.warnings(), (std::vector<std::string>{"Číselník DREVINY, sloupec CESKY_NAZEV" + lost + "2).",
+                                                       "Číselník DREVINY, sloupec ZKRATKA" + lost + "3)."}));
+}
+
 TEST_F(IshulWriterCis, UnitListsArePrefixedButNotTheCadastres) {
   // A number under the decimal comma gets "."; a text keeps its comma.
   lestra::test::SeparatorGuard separator(',');

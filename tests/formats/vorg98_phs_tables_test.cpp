@@ -151,6 +151,36 @@ TEST_F(Vorg98PhsTables, RefusedRowsAndUnwritableTablesAreReportedAndTheRestWritt
   EXPECT_EQ(rowsOf(phs("b"), "KATASTRY.DB", {"Kod", "POPIS"}), std::vector<std::string>{"9|dřívější"});
 }
 
+// A name longer than its column is reported with the row's key and the
+// column and left out, not cut; letters the table's code page lacks are
+// reported once per column, naming the first row.
+TEST_F(Vorg98PhsTables, LongTextsAndLettersTheCodePageLacksAreReported) {
+  TCiselNemor holder;
+  const std::string tooLong = "hospodářský soubor na exponovaných stanovištích";  // 47 > 30
+  for (const auto& [hs, name] : std::vector<std::pair<std::string, std::string>>{
+           {"21", tooLong}, {"23", "森 kyselá"}, {"25", "林"}}) {
+    auto* row = new TCisHs();
+    row->SetName(hs);
+    row->CISLO_HS = hs;
+    row->NAZEV_HS = name;
+    holder.MnozinaVzdy<TCisHsMN>()->SetNextElement(row);
+  }
+  for (const auto& [kod, popis] : std::vector<std::pair<std::string, std::string>>{{"1", "Správa 森"}, {"2", "林"}}) {
+    auto* o = new TOrgUr();
+    o->Kod = kod;
+    o->Popis = popis;
+    holder.OrgUrMN(1)->SetNextElement(o);
+  }
+  EXPECT_TRUE(ZapisTabulkyPhs(phs("b"), holder).empty());
+  EXPECT_EQ(port.messages(), (std::vector<std::string>{doesNotFitText("CISLO_HS 21", tooLong, "NAZEV_HS", "TAB_HS.DB")}));
+  const std::string lost = ": znaky, které kódová stránka tabulky nemá, se zapisují jako \"?\" (poprvé u ";
+  EXPECT_EQ(port.warnings(), (std::vector<std::string>{"Tabulka TAB_HS.DB, sloupec NAZEV_HS" + lost + "CISLO_HS 23).",
+                                                       "Tabulka ORGUR1.DB, sloupec POPIS" + lost + "KOD 1)."}));
+  EXPECT_EQ(rowsOf(phs("b"), "TAB_HS.DB", {"CISLO_HS", "NAZEV_HS"}),
+            (std::vector<std::string>{"21|", "23|? kyselá", "25|?"}));
+  EXPECT_EQ(rowsOf(phs("b"), "ORGUR1.DB", {"KOD", "POPIS"}), (std::vector<std::string>{"1|Správa ?", "2|?"}));
+}
+
 TEST_F(Vorg98PhsTables, AnOlhTableWithoutItsNewerColumnsIsExtendedOrWrittenAsItIs) {
   struct Case {
     std::vector<const char*> extra;  // columns after KOD, POPIS, OLH_LIC
