@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -54,8 +55,12 @@ void AppendFstText(std::string& out, std::string_view utf8, bool blanked) {
   // The codec blanks "@" and "&" itself; CR and LF are blanked here for both variants.
   for (char& c : text)
     if (IsSeparatorByte(c, blanked)) c = ' ';
-  if (!platform::fitsCodePage(text, platform::CodePage::Cp852)) ++gTextsWithLostCharacters;
+  const std::size_t from = out.size();
   out += platform::fromUtf8(text, platform::CodePage::Cp852, blanked);
+  // The codec puts "?" only for what the page lacks: more of them than the text had is a loss.
+  if (std::count(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '?') >
+      std::count(text.begin(), text.end(), '?'))
+    ++gTextsWithLostCharacters;
 }
 
 std::size_t FstTextsWithLostCharacters() { return gTextsWithLostCharacters; }
