@@ -110,7 +110,7 @@ TEST_F(ConvertCommandTest, ADestinationThatIsNoUnitIsRefusedSayingHowToMakeOne) 
     const CommandRun run = Lestra(home() + "convert vorg98-vorg98 --source " + source.string() + " --dest " +
                                   c.dest.string());
     EXPECT_EQ(run.status, 1) << run.out;
-    EXPECT_NE(run.out.find("Adresář " + c.dest.string() + " není adresář dat Vorgu 98: " + c.lacks + "."),
+    EXPECT_NE(run.out.find("adresář " + c.dest.string() + " není adresář dat Vorgu 98: " + c.lacks + "."),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("lestra vorg98 create"), std::string::npos) << run.out;

@@ -348,16 +348,18 @@ std::string TOvr98::chooseDataPath(bool allowDialog) {
 // A directory that holds no unit is refused before anything in it is opened,
 // with what it lacks and how a new one is made.
 void TOvr98::requireUnitDirectory(const std::string& dataDir) const {
-  std::string lacks;
-  if (!platform::directoryExists(dataDir))
+  std::string lacks, database = names_.data;
+  if (!platform::directoryExists(dataDir)) {
     lacks = "neexistuje";
-  else if (!platform::findInDirectory(dataDir, tableFile(DataTable::ODDELENI)))
+  } else if (!platform::findInDirectory(dataDir, tableFile(DataTable::ODDELENI))) {
     lacks = std::string("chybí v něm tabulka ") + tableFile(DataTable::ODDELENI);
-  else if (profile_.phsAccess && !platform::directoryExists(phsPathOf(dataDir)))
+  } else if (profile_.phsAccess && !platform::directoryExists(phsPathOf(dataDir))) {
     lacks = "vedle něj chybí adresář PHS " + phsPathOf(dataDir);
+    database = names_.phs;
+  }
   if (lacks.empty()) return;
   const char* form = profile_.older ? "97" : "98";
-  const std::string text = "Adresář " + dataDir + " není adresář dat Vorgu " + form + ": " + lacks +
+  const std::string text = "Nelze otevřít databázi " + database + ": adresář " + dataDir + " není adresář dat Vorgu " + form + ": " + lacks +
                            ". Nový adresář dat založí tlačítko \"Vytvoř nový adresář\" v dialogu výběru adresáře"
                            " (na příkazové řádce lestra vorg" + form + " create ADRESÁŘ).";
   ui().error(text);
