@@ -112,13 +112,17 @@ void prepareNewSource(const fs::path& dir) {
   const fs::path phs = dir.parent_path() / "PHS";
   if (platform::directoryExists(phs)) return;
   const fs::path defaultTemplate = templateDirectory("PHS");
-  auto chosen = ui().chooseDirectory(platform::DialogPurpose::Generic,
+  auto chosen = ui().chooseDirectory(platform::DialogPurpose::PhsTemplateDirectory,
                                      "U nově založeného zdroje chybí adresář PHS. Vyhledej PHS",
                                      defaultTemplate.string());
-  // Without an answer the home's template serves.
-  fs::path from = chosen && platform::directoryExists(*chosen) ? fs::path(*chosen) : defaultTemplate;
+  // Without an answer the home's template serves, and the user is told so.
+  const bool own = chosen && platform::directoryExists(*chosen);
+  const fs::path from = own ? fs::path(*chosen) : defaultTemplate;
   platform::createDirectories(phs);
   copyAll(from, phs);
+  if (chosen && !own) ui().warning("Adresář " + *chosen + " neexistuje.");
+  if (!own)
+    ui().message("Adresář PHS " + phs.string() + " byl založen z prázdné šablony " + defaultTemplate.string() + ".");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "app/data_directory_dialog.h"
 #include "app/driver.h"
 #include "forest/ciselnemor.h"
 #include "forest/ciselnik.h"
@@ -509,10 +510,16 @@ LESTRA_PROPERTIES(TLesniCelek) {
 }
 
 void RegisterAppClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   auto& r = fw::NemorClasses();
   r.AddClass(TLesniCelek::StaticClass());
   r.AddClass(TOddDilPorSkABlokMapy::StaticClass());
   r.AddClass(TOddDilPorSkABlokMapyMN::StaticClass());
+  // The recent-sources list of the data-directory dialog (its model file).
+  r.AddClass(TZdroje::StaticClass());
+  r.AddClass(TZdrojeMN::StaticClass());
 }
 
 }  // namespace lestra::app

@@ -178,7 +178,7 @@ bool JmenujeLcrIni(const std::string& path);
 // session has one; pending events run in any case.
 void StavovyRadek(TLesniCelek& session, const std::string& text);
 
-// Registers the session's classes.
+// Registers the session's classes (once).
 void RegisterAppClasses();
 
 }  // namespace lestra::app

@@ -20,11 +20,15 @@ namespace lestra::app {
 
 using platform::ui;
 
-Workbench::Workbench() {
+void RegisterProgramClasses() {
   forest::RegisterForestClasses();
   formats::lhp160::RegisterLhp160Classes();
   formats::standard::RegisterIshulReaderClasses();
   RegisterAppClasses();
+}
+
+Workbench::Workbench() {
+  RegisterProgramClasses();
   formats::vorg98::installCodeTableOpener();
   installDataDirectoryDialog();
   framework::StartProgram();

@@ -13,6 +13,10 @@ namespace lestra::app {
 
 class TLesniCelek;
 
+// Registers every class of the program, once, in the order of the program's
+// start; every front-end calls it before it runs anything.
+void RegisterProgramClasses();
+
 enum class RunStatus {
   Done,         // ran to its end: the final text follows
   NotDone,      // failed, cancelled or refused (the user was told why)

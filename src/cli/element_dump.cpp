@@ -20,6 +20,12 @@ ElementDumper::~ElementDumper() {
 }
 
 void ElementDumper::Element(TElement* e, int depth) {
+  shown_.clear();
+  Print(e, depth);
+  shown_.clear();
+}
+
+void ElementDumper::Print(TElement* e, int depth) {
   std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
   std::string line = indent + ClassOf(e);
   if (e->IsNameStored()) line += " \"" + e->Name() + "\"";
@@ -45,7 +51,7 @@ void ElementDumper::Element(TElement* e, int depth) {
   }
   if (auto* entity = e->As<framework::TEntity>())
     for (TElement* child : entity->Elements())
-      if (child != nullptr) Element(child, depth + 1);
+      if (child != nullptr) Print(child, depth + 1);
 }
 
 std::string ElementDumper::ClassOf(TElement* e) const {

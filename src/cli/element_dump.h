@@ -19,18 +19,21 @@ class ElementDumper {
   ElementDumper(const ElementDumper&) = delete;
   ElementDumper& operator=(const ElementDumper&) = delete;
 
-  // The element and its children to standard output; an element met again is
-  // printed once in full and then as "(shown above)".
+  // The element and its children to standard output; an element met again
+  // within the same tree is printed once in full and then as "(shown above)".
+  // Each call prints a tree of its own: what an earlier call printed may have
+  // been freed since, and a new element may live at its address.
   void Element(framework::TElement* e, int depth);
 
  private:
+  void Print(framework::TElement* e, int depth);
   std::string ClassOf(framework::TElement* e) const;
   std::string Value(framework::TElement& e, const framework::PropertyInfo& p);
   framework::TElement* Default(const framework::ClassInfo& c);
 
   std::function<std::string(const framework::TElement*)> classOf_;
   std::unordered_map<const framework::ClassInfo*, framework::TElement*> defaults_;
-  std::unordered_set<const framework::TElement*> shown_;
+  std::unordered_set<const framework::TElement*> shown_;  // within the tree being printed
 };
 
 }  // namespace lestra::cli

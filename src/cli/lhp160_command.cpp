@@ -59,6 +59,11 @@ int Dump(const Options& o) {
 int Show(const Options& o) {
   auto reader = Open(o);
   if (reader == nullptr) return 1;
+  // A file without records holds no unit: nothing is printed for it.
+  if (reader->Eof()) {
+    std::cerr << "lestra: " << o.file << ": no records\n";
+    return 1;
+  }
   forest::TLHC lhc;
   lhp::Lhp160Converter converter(*reader);
   converter.ReadHeader(lhc);

@@ -4,10 +4,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/workbench.h"
 #include "cli/command_registry.h"
-#include "forest/registration.h"
 #include "framework/message.h"
-#include "formats/lhp160/registration.h"
 #include "formats/vorg98/code_table.h"
 #include "platform/decimal.h"
 #include "platform/console_port.h"
@@ -39,8 +38,9 @@ int main(int argc, char** argv) {
   platform::resetDecimalSeparatorFromLocale();
   // Dialogs and messages of every command go through the console.
   platform::setUi(&platform::defaultConsolePort());
-  forest::RegisterForestClasses();
-  formats::lhp160::RegisterLhp160Classes();
+  // Every class of the program, whatever the command: scripts, model files
+  // and the class list name them all.
+  app::RegisterProgramClasses();
   // Code lists of the forest model open through the table layer.
   formats::vorg98::installCodeTableOpener();
 
@@ -57,19 +57,27 @@ int main(int argc, char** argv) {
         return other ? "not a directory: " + dir : std::string();
       },
       "DIR");
+  // An empty path would mean the current directory or the parent of another: refused.
+  const CLI::Validator notEmpty(
+      [](std::string& path) { return path.empty() ? std::string("an empty path names no directory") : std::string(); },
+      "PATH");
   app.add_option("--home", home, "Lestra home directory (ini files, results, templates)")
+      ->check(notEmpty)
       ->check(homeIsDirectory);
   app.add_option("--decimal-separator", separator, "decimal separator of number texts: . or ,")
       ->check(CLI::IsMember({".", ","}));
   // Answers for the dialogs of an operation, by what the dialog asks for.
-  std::string sourceDir, destDir, ishulDir, gisDir;
+  std::string sourceDir, destDir, ishulDir, gisDir, phsDir;
   std::vector<std::string> files;
   bool yes = false, no = false;
-  app.add_option("--source", sourceDir, "answer to the source data directory dialog");
-  app.add_option("--dest", destDir, "answer to the destination data directory dialog");
-  app.add_option("--ishul", ishulDir, "answer to the IS HUL directory dialog");
-  app.add_option("--gis", gisDir, "answer to the GIS directory dialog");
-  app.add_option("--files", files, "answer to file dialogs (LHP 160 files and others)");
+  app.add_option("--source", sourceDir, "answer to the source data directory dialog")->check(notEmpty);
+  app.add_option("--dest", destDir, "answer to the destination data directory dialog")->check(notEmpty);
+  app.add_option("--ishul", ishulDir, "answer to the IS HUL directory dialog")->check(notEmpty);
+  app.add_option("--gis", gisDir, "answer to the GIS directory dialog")->check(notEmpty);
+  app.add_option("--phs", phsDir,
+                 "answer to the PHS template dialog of a new Vorg 98 directory (default: the home's empty PHS)")
+      ->check(notEmpty);
+  app.add_option("--files", files, "answer to file dialogs (LHP 160 files and others)")->check(notEmpty);
   auto* yesFlag = app.add_flag("--yes", yes, "answer every question with yes, accept defaults");
   app.add_flag("--no", no, "answer every question with no")->excludes(yesFlag);
   app.require_subcommand(0, 1);
@@ -95,6 +103,7 @@ int main(int argc, char** argv) {
     if (!destDir.empty()) console.setAnswer(DialogPurpose::DestinationDataDirectory, destDir);
     if (!ishulDir.empty()) console.setAnswer(DialogPurpose::IshulDirectory, ishulDir);
     if (!gisDir.empty()) console.setAnswer(DialogPurpose::GisDirectory, gisDir);
+    if (!phsDir.empty()) console.setAnswer(DialogPurpose::PhsTemplateDirectory, phsDir);
     if (!files.empty()) console.setAnswers(DialogPurpose::Lhp160Files, files);
     if (yes) console.setAutoAnswer(platform::ConsolePort::AutoAnswer::Yes);
     if (no) console.setAutoAnswer(platform::ConsolePort::AutoAnswer::No);

@@ -16,6 +16,13 @@ std::string trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// " (--source DIR)": the option that answers a dialog of the purpose.
+std::string optionHint(DialogPurpose purpose, const char* what) {
+  const std::string name = purposeName(purpose);
+  if (name.empty()) return {};
+  return std::string(" (--") + name + " " + what + ")";
+}
+
 }  // namespace
 
 ConsolePort::ConsolePort()
@@ -116,7 +123,7 @@ std::optional<std::string> ConsolePort::chooseDirectory(DialogPurpose purpose,
   if (auto_ == AutoAnswer::Yes && !initial.empty()) return initial;
   endStatusLine();
   if (!interactive_) {
-    err_ << caption << ": no directory given (--" << purposeName(purpose) << ")\n";
+    err_ << caption << ": no directory given" << optionHint(purpose, "DIR") << "\n";
     return std::nullopt;
   }
   err_ << caption << (initial.empty() ? "" : " [" + initial + "]") << ": ";
@@ -138,7 +145,7 @@ std::optional<std::vector<std::string>> ConsolePort::chooseFiles(DialogPurpose p
   }
   endStatusLine();
   if (!interactive_) {
-    err_ << caption << ": no file given (--" << purposeName(purpose) << ")\n";
+    err_ << caption << ": no file given" << optionHint(purpose, "FILE...") << "\n";
     return std::nullopt;
   }
   err_ << caption;
@@ -162,7 +169,7 @@ std::optional<std::string> ConsolePort::askText(const std::string& caption,
   if (auto_ == AutoAnswer::Yes) return initial;
   endStatusLine();
   if (!interactive_) {
-    err_ << caption << ": " << prompt << " -> no answer (not a terminal)\n";
+    err_ << caption << ": " << prompt << " -> no answer (not a terminal; --yes takes the default)\n";
     return std::nullopt;
   }
   err_ << caption << ": " << prompt << (initial.empty() ? "" : " [" + initial + "]") << ": ";

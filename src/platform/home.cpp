@@ -22,6 +22,7 @@ namespace {
 std::mutex homeMutex;
 std::filesystem::path overrideDir;
 std::optional<std::filesystem::path> resolvedHome;
+std::string copyProblem;  // the first template copy that failed
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -49,9 +50,15 @@ void copyTemplates(const std::filesystem::path& home) {
   const fs::path data = dataDirectory();
   std::error_code ec;
   fs::directory_iterator it(data, ec);
-  if (ec) return;  // no bundled data: nothing to copy
+  auto unreadable = [&] {
+    copyProblem = "Cannot read the bundled data " + absolutePath(data).string() + ": " + ec.message() +
+                  "; its templates are not copied to " + home.string();
+    // Bundled data that is not there at all is no fault of the user's.
+    if (ec != std::errc::no_such_file_or_directory) ui().warning(copyProblem);
+  };
+  if (ec) return unreadable();
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
+    if (ec) return unreadable();
     const std::string name = it->path().filename().string();
     if (findInDirectory(home, name)) continue;
     const fs::path temp = home / (".copy-" + name + "-" + std::to_string(::getpid()));
@@ -62,8 +69,10 @@ void copyTemplates(const std::filesystem::path& home) {
     if (copyError) {
       std::error_code ignored;
       fs::remove_all(temp, ignored);
-      ui().warning("Cannot copy " + it->path().string() + " to " + (home / name).string() + ": " +
-                   copyError.message());
+      const std::string text =
+          "Cannot copy " + it->path().string() + " to " + (home / name).string() + ": " + copyError.message();
+      if (copyProblem.empty()) copyProblem = text;
+      ui().warning(text);
     }
   }
 }
@@ -84,6 +93,7 @@ const std::filesystem::path& homeDirectory() {
     std::filesystem::create_directories(home, ec);
     if (!std::filesystem::is_directory(home, ec))
       throw std::runtime_error("Cannot create the Lestra home " + home.string());
+    copyProblem.clear();
     copyTemplates(home);
     resolvedHome = std::move(home);
   }
@@ -92,6 +102,11 @@ const std::filesystem::path& homeDirectory() {
 
 std::filesystem::path homeFile(const std::string& name) {
   return resolveOrSame(homeDirectory() / normalizePath(name));
+}
+
+std::string templateCopyProblem() {
+  std::lock_guard lock(homeMutex);
+  return copyProblem;
 }
 
 std::filesystem::path dataDirectory() {

@@ -20,6 +20,11 @@ std::filesystem::path homeFile(const std::string& name);
 // The bundled data directory: $LESTRA_DATA_DIR, else the source tree's data/.
 std::filesystem::path dataDirectory();
 
+// Why bundled templates are missing from the home: the copy that failed (or
+// the bundled data that could not be read), with the path and the system's
+// reason; empty when every copy was made.
+std::string templateCopyProblem();
+
 // The network name of this computer (at most 255 characters).
 std::string ComputerName();
 // The folder that stands for the Windows directory: "windows" inside the home.

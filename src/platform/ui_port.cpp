@@ -50,16 +50,15 @@ std::optional<std::string> UiPort::chooseIdcUnit(IdcUnitListForm& form) {
 const char* purposeName(DialogPurpose purpose) {
   // The names of the command-line options that answer each purpose.
   switch (purpose) {
-    case DialogPurpose::Generic: return "generic";
+    case DialogPurpose::Generic: return "";
     case DialogPurpose::SourceDataDirectory: return "source";
     case DialogPurpose::DestinationDataDirectory: return "dest";
     case DialogPurpose::IshulDirectory: return "ishul";
     case DialogPurpose::Lhp160Files: return "files";
     case DialogPurpose::GisDirectory: return "gis";
-    case DialogPurpose::OpenFile: return "open";
-    case DialogPurpose::SaveFile: return "save";
+    case DialogPurpose::PhsTemplateDirectory: return "phs";
   }
-  return "generic";
+  return "";
 }
 
 UiPort& ui() { return current ? *current : defaultConsolePort(); }

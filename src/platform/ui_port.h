@@ -12,16 +12,17 @@ namespace lestra::platform {
 
 // What a dialog is for; the console answers dialogs from options mapped by purpose.
 enum class DialogPurpose {
-  Generic,
+  Generic,                   // no dialog: nothing answers it
   SourceDataDirectory,       // --source
   DestinationDataDirectory,  // --dest
   IshulDirectory,            // --ishul
   Lhp160Files,               // --files
-  GisDirectory,
-  OpenFile,
-  SaveFile,
+  GisDirectory,              // --gis
+  PhsTemplateDirectory,      // --phs
 };
 
+// The command-line option (without "--") that answers dialogs of the purpose;
+// empty for Generic, which no dialog names.
 const char* purposeName(DialogPurpose purpose);
 
 enum class Answer { Yes, No, Cancel };

@@ -136,6 +136,20 @@ TEST_F(DialogTest, ANewDirectoryBecomesAnEmptySourceWithItsPhs) {
   EXPECT_TRUE(platform::findInDirectory(root.path() / "new" / "PHS", "phs.ini").has_value() ||
               !formats::unittest::files(root.path() / "new" / "PHS").empty());
   EXPECT_EQ(recorded(), std::vector<std::string>{made.string()});
+  // The PHS dialog is asked by its own purpose; unanswered, the user is told
+  // which template made PHS.
+  std::vector<platform::DialogPurpose> purposes;
+  for (const auto& c : p.calls())
+    if (c.kind == platform::UiCall::Kind::ChooseDirectory && c.caption.find("Vyhledej PHS") != std::string::npos)
+      purposes.push_back(c.purpose);
+  EXPECT_EQ(purposes, std::vector<platform::DialogPurpose>{platform::DialogPurpose::PhsTemplateDirectory});
+  const auto messages = p.messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().rfind("Adresář PHS " + (root.path() / "new" / "PHS").string() +
+                                      " byl založen z prázdné šablony ",
+                                  0),
+            0u)
+      << messages.back();
 }
 
 }  // namespace

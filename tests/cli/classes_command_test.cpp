@@ -70,6 +70,33 @@ TEST(ClassesCommand, ForestSetsAreListed) {
   EXPECT_NE(run.out.find("PouzeCteni"), std::string::npos);
 }
 
+// Every command registers every class of the program, as the window does at
+// its start: the session and the recent-sources list are classes like any other.
+class ClassesInAHome : public LestraScratch {};
+
+TEST_F(ClassesInAHome, SessionClassesAreRegisteredInEveryCommand) {
+  CommandRun run = Lestra(home() + "classes");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::map<std::string, std::string> parents;
+  for (const auto& row : Rows(run.out))
+    if (row.size() == 4u) parents[row[0]] = row[2];
+  EXPECT_EQ(parents["TLesniCelek"], "TObecnyLesniPrvek") << run.out;
+  EXPECT_EQ(parents["TZdroje"], "TObecnyLesniPrvek") << run.out;
+  EXPECT_EQ(parents["TZdrojeMN"], "TLesniMnozina") << run.out;
+  EXPECT_EQ(parents["TUnivStareLHP"].empty(), false) << run.out;
+  EXPECT_EQ(parents["TImportStandardPP_FST"].empty(), false) << run.out;
+
+  run = Lestra(home() + "properties TZdroje");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("ZDROJ_ADR"), std::string::npos) << run.out;
+
+  // A script creates the session's class by its name.
+  run = Shell("printf 's:TLesniCelek\\ns = CREATE(LesniCelek, s1)\\ns.Name\\n' | " + std::string(LESTRA_EXE) + " " + home() + "watch 2>&1");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("Nemor nenašel"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("s1"), std::string::npos) << run.out;
+}
+
 TEST(ClassesCommand, UnknownClassFails) {
   CommandRun run = Lestra("properties TNic");
   EXPECT_EQ(run.status, 1);

@@ -100,3 +100,45 @@ TEST_F(IdcCommand, UnitListAnsweredByLhc) {
 }
 
 }  // namespace
+
+// The number of data rows of `idc part list`.
+std::size_t PartRows(const CommandRun& r) {
+  std::size_t lines = 0;
+  for (std::size_t at = r.out.find("\r\n"); at != std::string::npos; at = r.out.find("\r\n", at + 2)) ++lines;
+  return lines == 0 ? 0 : lines - 1;
+}
+
+// A part copy or delete changes nothing unless it was answered and found
+// something: no answer to the new ODD_ID is a cancel, and keys that match
+// nothing are reported.
+TEST_F(IdcCommand, PartCopyAndDeleteChangeNothingUnlessAnsweredAndFound) {
+  ASSERT_EQ(Lestra(home() + "idc create").status, 0);
+  const fs::path data = root / "u" / "data";
+  lestra::synthetic::UnitOptions o;
+  o.compartments = 2;
+  lestra::synthetic::writeUnit(data, o);
+  ASSERT_EQ(Lestra(home() + "--source " + data.string() + " idc load --as 512:1").status, 0);
+  auto before = Lestra(home() + "idc part list 512:1 --part por");
+  ASSERT_EQ(before.status, 0) << before.out;
+  ASSERT_GT(PartRows(before), 0u) << before.out;
+
+  // The compartment exists in the target (the same unit): its new ODD_ID is asked.
+  auto r = Lestra(home() + "idc part copy 512:1 --part odd --key 1,1 --to 512:1");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Výběr ODD_ID"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("nové ODD_ID nebylo zadáno"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Hotovo"), std::string::npos) << r.out;
+  EXPECT_EQ(Lestra(home() + "idc part list 512:1 --part por").out, before.out);
+
+  struct Case {
+    const char* part;
+    const char* key;
+  } cases[] = {{"odd", "99,99"}, {"por", "1,1,z,9"}, {"bzl", "99,99,a,1,1,1"}, {"psk", "1,1,a,9,9"}};
+  for (const Case& c : cases) {
+    r = Lestra(home() + "--yes idc part delete 512:1 --part " + c.part + " --key " + c.key);
+    EXPECT_EQ(r.status, 1) << c.part << " " << c.key << "\n" << r.out;
+    EXPECT_NE(r.out.find("nic nebylo smazáno"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Hotovo - Mazání"), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(Lestra(home() + "idc part list 512:1 --part por").out, before.out);
+}

@@ -113,4 +113,40 @@ TEST_F(Lhp160Command, UnreadableFileOrWrongOptionFails) {
   EXPECT_EQ(Lestra(home() + "lhp160").status, 2);
 }
 
+// A file without records is no unit: nothing is shown and the run fails.
+TEST_F(Lhp160Command, ShowOfAnEmptyFileFails) {
+  lhp::test::Zapis(root / "EMPTY.01v", "");
+  auto r = Lestra(home() + "lhp160 show " + (root / "EMPTY.01v").string());
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find((root / "EMPTY.01v").string() + ": no records"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("TLHC"), std::string::npos) << r.out;
+}
+
+// A description file cut short or a directory in its place is named, and the
+// unit is shown without the descriptions it lacks.
+TEST_F(Lhp160Command, ShowNamesABrokenDescriptionFile) {
+  const std::string file = Write("UNIT.01v", Unit());
+  const auto tlh = root / "UNIT01.tlh";
+  lhp::test::Zapis(tlh, lhp::test::ZaznamPopisu(5, 'a', {"popis"}).substr(0, 300));
+  auto r = LestraErr(home() + "lhp160 show " + file);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Nešel načíst popis \"" + tlh.string() + "\": záznam 1 je neúplný."), std::string::npos)
+      << r.out;
+
+  std::filesystem::remove(tlh);
+  std::filesystem::create_directory(tlh);
+  r = LestraErr(home() + "lhp160 show " + file);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Nemohu otevřít textový soubor \"" + tlh.string() + "\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("popis file"), std::string::npos) << r.out;
+}
+
+// The bundled record file: every compartment is printed in full, whichever
+// addresses the elements of the one before had.
+TEST_F(Lhp160Command, ShowPrintsEveryCompartmentInFull) {
+  auto r = LestraOut(home() + "lhp160 show " + std::string(LESTRA_TEST_FIXTURES) + "/lhp160/UKAZKA.01v");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("(shown above)"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/data_directory_dialog.h"
 #include "framework/class_registry.h"
 #include "framework/message.h"
 #include "framework/model_file.h"
@@ -71,6 +72,33 @@ TEST_F(ModelCommand, DumpShowsTreeAndChangedStoredProperties) {
             "    Data -> TNemorClassProperty \"Plocha\"\n"
             "    Time = 45000.5\n"
             "  TOwnerEntity \"sdílený\" (shown above)\n");
+}
+
+// The recent-sources list of the data-directory dialog is read as its own
+// classes, with their properties.
+TEST_F(ModelCommand, DumpReadsTheRecentSourcesList) {
+  auto* list = new lestra::app::TZdrojeMN();
+  list->SetName("Zdroje");
+  auto* entry = new lestra::app::TZdroje();
+  entry->SetName("1");
+  entry->LHC_KOD = 123456;
+  entry->ZDROJ_ADR = "/data/zdroj";
+  list->SetNextElement(entry);
+  std::string file = (dir_ / "ZdrojeAdr.Nem").string();
+  {
+    TSave save(file);
+    save.SetInput(list);
+    save.DoIt();
+  }
+  delete list;
+
+  CommandRun run = Lestra("model dump " + file);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("unknown class"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("?"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n  TZdroje \"Zdroj 1\"\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n    LHC_KOD = 123456\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n    ZDROJ_ADR = \"/data/zdroj\"\n"), std::string::npos) << run.out;
 }
 
 TEST_F(ModelCommand, DumpOfABadFileFails) {

@@ -323,9 +323,20 @@ TEST_F(Vorg98Robustness, ReadOnlySourceIsReadAsItIs) {
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   }
+  // The unprivileged user reads the bundled code lists from the test's own
+  // tree: the clone may lie in a folder only its owner can enter.
+  const fs::path bundled = root / "bundled";
+  fs::create_directories(bundled);
+  fs::copy(fs::path(LESTRA_SOURCE_DIR) / "data" / "CISELNIK", bundled / "CISELNIK", fs::copy_options::recursive);
+  for (const auto& e : fs::recursive_directory_iterator(bundled))
+    fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::add);
+  for (const auto& e : fs::recursive_directory_iterator(bundled))
+    if (e.is_directory()) fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
+  fs::permissions(bundled, fs::perms::all, fs::perm_options::add);
   const auto dataBefore = snapshot(data), phsBefore = snapshot(phs);
-  auto r = Shell("ASAN_OPTIONS=detect_leaks=0 " + unprivileged() + LESTRA_EXE + " " + home() + "--source " + data.string() +
-                 " vorg98 open --role source 2>&1 </dev/null");
+  auto r = Shell("ASAN_OPTIONS=detect_leaks=0 LESTRA_DATA_DIR=" + bundled.string() + " " + unprivileged() + LESTRA_EXE +
+                 " " + home() + "--source " + data.string() + " vorg98 open --role source 2>&1 </dev/null");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("Zdroj " + data.string() + " je jen pro čtení"), std::string::npos) << r.out;
   EXPECT_TRUE(snapshot(data) == dataBefore);
@@ -338,6 +349,25 @@ TEST_F(Vorg98Robustness, ReadOnlySourceIsReadAsItIs) {
   EXPECT_NE(r.out.find("Zdroj se mění: tabulka ZvlSt.DB: vytváří se prázdná tabulka"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Zdroj se mění: tabulka ETAZ.DB: ALTER TABLE ADD PROC_HS INTEGER"), std::string::npos)
       << r.out;
+}
+
+// Bundled data that cannot be read: the run names it, with the system's
+// reason, rather than a code-list directory missing from the home.
+TEST_F(Vorg98Robustness, UnreadableBundledDataIsNamed) {
+  const fs::path sealed = root / "sealed";
+  fs::create_directories(sealed / "CISELNIK");
+  fs::permissions(sealed, fs::perms::none);
+  fs::create_directories(root / "home2");
+  fs::permissions(root / "home2", fs::perms::all);
+  auto r = Shell("ASAN_OPTIONS=detect_leaks=0 LESTRA_DATA_DIR=" + sealed.string() + " " + unprivileged() + LESTRA_EXE +
+                 " --home " + (root / "home2").string() + " --source " + data.string() +
+                 " vorg98 open --role source 2>&1 </dev/null");
+  fs::permissions(sealed, fs::perms::owner_all);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Cannot read the bundled data " + sealed.string() + ": Permission denied"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("chybí číselníky " + (root / "home2" / "CISELNIK").string()), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Directory does not exist"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -297,7 +297,8 @@ TEST_F(Lhp160Reader, MissingOrShortCompanion) {
   EXPECT_TRUE(reader.DescriptionLines().empty());
   reader.Next();
   EXPECT_TRUE(reader.DescriptionLines().empty());
-  EXPECT_EQ(port.messages(), std::vector<std::string>{"Nešel načíst popis file"});
+  EXPECT_EQ(port.messages(), std::vector<std::string>{"Nešel načíst popis \"" + (dir / "KRATKY01.tlh").string() +
+                                                      "\": záznam 2 je neúplný."});
 }
 
 TEST_F(Lhp160Reader, LineLengthByteAboveTheLineIsTakenAsAWholeLine) {

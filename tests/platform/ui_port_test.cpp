@@ -70,8 +70,8 @@ TEST(ConsolePort, AsksOnTerminal) {
   EXPECT_EQ(c.port.question("Dotaz", "Pokračovat?"), Answer::Yes);  // re-asks after "maybe"
   EXPECT_EQ(c.port.chooseDirectory(DialogPurpose::GisDirectory, "GIS", "/init"), "/init");
   EXPECT_EQ(c.port.chooseDirectory(DialogPurpose::GisDirectory, "GIS", ""), "/typed");
-  EXPECT_FALSE(c.port.chooseFiles(DialogPurpose::OpenFile, "Soubor", "", "*.db", false));
-  EXPECT_EQ(c.port.chooseFiles(DialogPurpose::OpenFile, "Soubory", "/d", "*.db", true),
+  EXPECT_FALSE(c.port.chooseFiles(DialogPurpose::Lhp160Files, "Soubor", "", "*.db", false));
+  EXPECT_EQ(c.port.chooseFiles(DialogPurpose::Lhp160Files, "Soubory", "/d", "*.db", true),
             (std::vector<std::string>{"f1", "f2"}));
   EXPECT_EQ(c.port.askText("Název", "Zadej", "x"), "new name");
   std::vector<FormField> fields{{"a", "A", "1"}, {"b", "B", "2"}};
@@ -222,6 +222,22 @@ TEST(UiPort, InstalledPortAndDefault) {
   EXPECT_EQ(&ui(), &defaultConsolePort());
   EXPECT_STREQ(purposeName(DialogPurpose::IshulDirectory), "ishul");
   EXPECT_STREQ(purposeName(DialogPurpose::Lhp160Files), "files");
+  EXPECT_STREQ(purposeName(DialogPurpose::PhsTemplateDirectory), "phs");
+}
+
+// The console names the option that answers a dialog, and names none for a
+// dialog without one.
+TEST(ConsolePort, WithoutTerminalNamesTheOptionThatAnswers) {
+  Console c("", false);
+  EXPECT_FALSE(c.port.chooseDirectory(DialogPurpose::PhsTemplateDirectory, "Vyhledej PHS", "/t"));
+  EXPECT_FALSE(c.port.chooseFiles(DialogPurpose::Lhp160Files, "Soubory", "", "*.*", true));
+  EXPECT_FALSE(c.port.chooseDirectory(DialogPurpose::Generic, "Adresář", ""));
+  EXPECT_EQ(c.err.str(),
+            "Vyhledej PHS: no directory given (--phs DIR)\n"
+            "Soubory: no file given (--files FILE...)\n"
+            "Adresář: no directory given\n");
+  c.port.setAnswer(DialogPurpose::PhsTemplateDirectory, "/phs");
+  EXPECT_EQ(c.port.chooseDirectory(DialogPurpose::PhsTemplateDirectory, "Vyhledej PHS", "/t"), "/phs");
 }
 
 }  // namespace

@@ -178,14 +178,15 @@ std::optional<UnitKey> TFDtbVyb::ZadejLHC() {
   }
 }
 
-bool TFDtbVyb::exists(PartKind kind, const std::vector<db::SqlValue>& key, const UnitKey& unit, std::int64_t oddId) {
+bool TFDtbVyb::exists(PartKind kind, const std::vector<db::SqlValue>& key, const UnitKey& unit,
+                      std::optional<std::int64_t> oddId) {
   const TableDef& t = idcTable(listTable(kind));
   db::SqlParameters p;
   const std::string where = partCondition(t, kind, key, unit, oddId, p);
   return idc_.database().query("select count(*) from " + t.name + " where " + where, p).value(0).asInteger() > 0;
 }
 
-std::int64_t TFDtbVyb::chooseOddId(const std::vector<db::SqlValue>& key, const UnitKey& target) {
+std::optional<std::int64_t> TFDtbVyb::chooseOddId(const std::vector<db::SqlValue>& key, const UnitKey& target) {
   const db::SqlResult found = idc_.database().query(
       "select distinct ODD_ID from POROST where (" + unitCondition() + ") and (ODD = ?) order by ODD_ID",
       unitParameters(target).add(key[0]));
@@ -197,11 +198,11 @@ std::int64_t TFDtbVyb::chooseOddId(const std::vector<db::SqlValue>& key, const U
                                    "Byla nalezena oddělění : " + key[0].asText() + "\ns níže uvedenými  ID: " + ids +
                                        "\nNové nahrávat s ODD_ID:",
                                    suggested);
+  // Unanswered, the copy does not happen: the compartment exists in the target.
+  if (!answer) return std::nullopt;
   std::int64_t v = key[1].asInteger();
-  if (answer) {
-    const std::string t = framework::TrimSpacesAndNuls(*answer);
-    std::from_chars(t.data(), t.data() + t.size(), v);
-  }
+  const std::string t = framework::TrimSpacesAndNuls(*answer);
+  std::from_chars(t.data(), t.data() + t.size(), v);
   return v;
 }
 
@@ -271,7 +272,13 @@ bool TFDtbVyb::Kopiruj(PartKind kind, const std::vector<db::SqlValue>& key, cons
                        std::optional<std::int64_t> newOddId) {
   if (key.size() != partColumns(kind).size()) throw db::SqlError("Výběr nemá tvar " + std::to_string(partColumns(kind).size()) + " klíčových hodnot.");
   std::optional<std::int64_t> oddId = newOddId;
-  if (!oddId && kind == PartKind::Oddeleni) oddId = chooseOddId(key, target);
+  if (!oddId && kind == PartKind::Oddeleni) {
+    oddId = chooseOddId(key, target);
+    if (!oddId) {
+      ui().error("Kopírování oddělení " + designationOf(key) + " neproběhlo: nové ODD_ID nebylo zadáno.");
+      return false;
+    }
+  }
   if (kind != PartKind::Oddeleni && exists(kind, key, target, oddId.value_or(key[1].asInteger()))) {
     ui().error(existsText(kind));
     return false;
@@ -316,6 +323,10 @@ void TFDtbVyb::deleteRows(const std::string& table, PartKind kind, const std::ve
 
 bool TFDtbVyb::Smaz(PartKind kind, const std::vector<db::SqlValue>& key, bool standLandOnly) {
   if (key.size() != partColumns(kind).size()) throw db::SqlError("Výběr nemá tvar " + std::to_string(partColumns(kind).size()) + " klíčových hodnot.");
+  if (!exists(kind, key, unit_, std::nullopt)) {
+    ui().error("Výběr " + designationOf(key) + " v LHC " + unit_.text() + " nic nenašel, nic nebylo smazáno.");
+    return false;
+  }
   if (kind == PartKind::Bezlesi || kind == PartKind::JinyPozemek) {
     if (standLandOnly) {
       ui().error(kind == PartKind::Bezlesi ? "Bezlesí není porostní půda." : "Jiný pozemek není porostní půda.");

@@ -41,13 +41,15 @@ class TFDtbVyb {
   // "Kopíruj do jiného LHC": the selected part (its key values in the order of
   // its list) into target; a compartment gets newOddId (asked in "Výběr
   // ODD_ID" when not given). Commits after every 100 rows of a table and at
-  // the end. False when something was refused or the target has the part.
+  // the end. False when something was refused, the target has the part, or
+  // the ODD_ID was asked for and not given (nothing is copied then).
   bool Kopiruj(PartKind kind, const std::vector<db::SqlValue>& key, const UnitKey& target,
                std::optional<std::int64_t> newOddId = std::nullopt);
   // "Přesuň do jiného LHC": the copy, then the plain delete, only when every row was copied.
   bool Presun(PartKind kind, const std::vector<db::SqlValue>& key, const UnitKey& target,
               std::optional<std::int64_t> newOddId = std::nullopt);
-  // "Smaž" (standLandOnly false) and "Smaž por.půdu"; left in the open transaction.
+  // "Smaž" (standLandOnly false) and "Smaž por.půdu"; left in the open
+  // transaction. False, with nothing deleted, when the unit has no such part.
   bool Smaz(PartKind kind, const std::vector<db::SqlValue>& key, bool standLandOnly = false);
   // "Ukonči transakci": pending changes committed or rolled back as the
   // "Ukončení transakce" question decides.
@@ -60,8 +62,11 @@ class TFDtbVyb {
 
  private:
   struct Copy;
-  bool exists(PartKind kind, const std::vector<db::SqlValue>& key, const UnitKey& unit, std::int64_t oddId);
-  std::int64_t chooseOddId(const std::vector<db::SqlValue>& key, const UnitKey& target);
+  // Whether the unit has the part (with ODD_ID oddId when given).
+  bool exists(PartKind kind, const std::vector<db::SqlValue>& key, const UnitKey& unit,
+              std::optional<std::int64_t> oddId);
+  // The ODD_ID of a copied compartment; nullopt when it was asked for and not given.
+  std::optional<std::int64_t> chooseOddId(const std::vector<db::SqlValue>& key, const UnitKey& target);
   int copyTable(const std::string& table, PartKind kind, const std::vector<db::SqlValue>& key, const UnitKey& target,
                 std::optional<std::int64_t> oddId, int& refused);
   void deleteRows(const std::string& table, PartKind kind, const std::vector<db::SqlValue>& key);

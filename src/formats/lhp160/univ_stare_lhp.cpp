@@ -129,7 +129,8 @@ void TUnivStareLHP::OpenCompanion() {
   auto nalezeny = platform::findInDirectory(jmeno.parent_path().empty() ? "." : jmeno.parent_path(),
                                             jmeno.filename().string());
   if (!nalezeny) return;  // no companion: the stands get no text
-  popis_.open(*nalezeny, std::ios::in | std::ios::binary);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(*nalezeny, ec)) popis_.open(*nalezeny, std::ios::in | std::ios::binary);
   if (!popis_.is_open()) {
     platform::ui().message("Nemohu otevřít textový soubor \"" + jmeno.string() + "\"");
     return;
@@ -316,10 +317,13 @@ void TUnivStareLHP::FollowCompanion() {
   prvniKlic_ = false;
   klic_ = klic;
   std::string zaznam(kCompanionRecordLength, '\0');
+  const std::streamoff odkud = popis_.tellg();
   popis_.read(zaznam.data(), static_cast<std::streamsize>(zaznam.size()));
   if (popis_.gcount() != static_cast<std::streamsize>(zaznam.size())) {
     // Told once: the records after it have no description either.
-    platform::ui().message("Nešel načíst popis file");
+    const std::string cislo = odkud >= 0 ? std::to_string(odkud / static_cast<std::streamoff>(kCompanionRecordLength) + 1) : "?";
+    platform::ui().message("Nešel načíst popis \"" + souborPopisu_.string() + "\": záznam " + cislo +
+                           (popis_.gcount() == 0 ? " chybí." : " je neúplný."));
     popisCitelny_ = false;
     radkyPopisu_.clear();
     return;

@@ -345,6 +345,27 @@ std::string TOvr98::chooseDataPath(bool allowDialog) {
   return line;
 }
 
+// A directory that holds no unit is refused before anything in it is opened,
+// with what it lacks and how a new one is made.
+void TOvr98::requireUnitDirectory(const std::string& dataDir) const {
+  std::string lacks, database = names_.data;
+  if (!platform::directoryExists(dataDir)) {
+    lacks = "neexistuje";
+  } else if (!platform::findInDirectory(dataDir, tableFile(DataTable::ODDELENI))) {
+    lacks = std::string("chybí v něm tabulka ") + tableFile(DataTable::ODDELENI);
+  } else if (profile_.phsAccess && !platform::directoryExists(phsPathOf(dataDir))) {
+    lacks = "vedle něj chybí adresář PHS " + phsPathOf(dataDir);
+    database = names_.phs;
+  }
+  if (lacks.empty()) return;
+  const char* form = profile_.older ? "97" : "98";
+  const std::string text = "Nelze otevřít databázi " + database + ": adresář " + dataDir + " není adresář dat Vorgu " + form + ": " + lacks +
+                           ". Nový adresář dat založí tlačítko \"Vytvoř nový adresář\" v dialogu výběru adresáře"
+                           " (na příkazové řádce lestra vorg" + form + " create ADRESÁŘ).";
+  ui().error(text);
+  throw platform::OperationAborted(text);
+}
+
 void TOvr98::openSequence(const Ovr98Options& options) {
   std::string line = chooseDataPath(options.allowDialog);
   if (!options.refuseDirectory.empty() &&
@@ -352,6 +373,7 @@ void TOvr98::openSequence(const Ovr98Options& options) {
     ui().error(options.refuseText);
     throw platform::OperationAborted(options.refuseText);
   }
+  requireUnitDirectory(directoryOfLine(line));
   db::addTablePassword("jw");
 
   auto connect = [](const std::string& name, const std::string& path) {
@@ -377,7 +399,16 @@ void TOvr98::openSequence(const Ovr98Options& options) {
       ui().warning("Zdroj " + (dataReadOnly_ ? dataDirectory() : phsDirectory()) +
                    " je jen pro čtení: čte se tak, jak je, jeho tabulky se neupravují.");
   }
-  cis_ = connect(names_.codeLists, platform::homeFile("CISELNIK").string());
+  const std::string codeListDir = platform::homeFile("CISELNIK").string();
+  if (!platform::directoryExists(codeListDir)) {
+    // Named with the copy that should have made them, when one failed.
+    const std::string problem = platform::templateCopyProblem();
+    const std::string text = "Nelze otevřít databázi " + names_.codeLists + ": v domovském adresáři chybí číselníky " +
+                             codeListDir + (problem.empty() ? std::string() : " (" + problem + ")");
+    ui().error(text);
+    throw platform::OperationAborted(text);
+  }
+  cis_ = connect(names_.codeLists, codeListDir);
 
   if (!phs_) {
     forest::growth::MarkForestTypesMissing();

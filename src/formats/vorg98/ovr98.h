@@ -190,6 +190,7 @@ class TOvr98 {
   friend void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::string& newName);
   void openSequence(const Ovr98Options& options);
   std::string chooseDataPath(bool allowDialog);
+  void requireUnitDirectory(const std::string& dataDir) const;
   void openCodeLists();
   void openPhsTables();
   void openDataTables();
