@@ -683,3 +683,44 @@ TEST_F(Vorg98IoTest, AValueThatDoesNotFitItsColumnIsNamedAndTheRestWritten) {
 
 }  // namespace
 }  // namespace lestra::formats::vorg98
+
+namespace lestra::formats::vorg98 {
+namespace {
+
+// Storeys whose ecological value is 1 and 2 keep it through a copy; in the
+// national-park variant the source's value also fills STR_VRS when that
+// column is added, and both travel.
+TEST_F(Vorg98IoTest, AStoreysEcologicalValueTravelsWithIt) {
+  for (const bool park : {false, true}) {
+    SCOPED_TRACE(park ? "national park" : "base");
+    const std::string name = park ? "park" : "base";
+    const fs::path source = root.path() / (name + "-a") / "data", dest = root.path() / (name + "-b") / "data";
+    for (const fs::path& d : {source, dest}) {
+      createDataDirectory(d);
+      platform::IniFile(platform::resolveOrSame(d.parent_path() / "PHS" / "phs.ini").string())
+          .writeString("ObecneParametry", "VerzeProNarodniPark", park ? "ANO" : "NE");
+    }
+    appendRows(source, "LHC.DB", {{{"ID", "1"}}});
+    appendRows(source, "ODDELENI.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"ODD", "4"}}});
+    appendRows(source, "DILEC.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"DIL", "A"}}});
+    appendRows(source, "POROST.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"POR", "1"}}});
+    appendRows(source, "PS.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"PSK", " 1 "}, {"PSK_P", "2"}}});
+    appendRows(source, "ETAZ.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"ETAZ", " 1 "}, {"EKOL_HOD", "1"}},
+                                   {{"ID", "2"}, {"VAZBA", "1"}, {"ETAZ", " 2 "}, {"EKOL_HOD", "2"}},
+                                   {{"ID", "3"}, {"VAZBA", "1"}, {"ETAZ", " 3 "}}});
+    copyUnit(source, dest);
+    std::map<std::string, std::string> ekol, strVrs;
+    for (const Row& r : rowsOf(dest, "ETAZ.DB")) {
+      ekol[r.at("ETAZ")] = r.at("EKOL_HOD");
+      if (park) strVrs[r.at("ETAZ")] = r.at("STR_VRS");
+    }
+    const std::map<std::string, std::string> expected{{" 1 ", "1"}, {" 2 ", "2"}, {" 3 ", ""}};
+    EXPECT_EQ(ekol, expected);
+    if (park) {
+      EXPECT_EQ(strVrs, expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lestra::formats::vorg98
