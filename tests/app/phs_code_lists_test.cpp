@@ -18,6 +18,7 @@
 #include "forest/lhc.h"
 #include "forest/registration.h"
 #include "formats/db/table.h"
+#include "formats/vorg97/ovr.h"
 #include "formats/vorg98/ovr98.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
@@ -197,6 +198,36 @@ TEST_F(PhsCodeListsTest, TheExportWritesOwnersAndManagementSetListsFromTheirRows
     const auto l = lines(c.file);
     for (const std::string& piece : c.pieces) EXPECT_TRUE(holds(l, piece)) << piece << "\n" << ::testing::PrintToString(l);
   }
+}
+
+// A Vorg 97 session names codes through its module's PHS lists too, the older
+// owners' long names among them; the 1999 lists are the 1998 tables, and the
+// lists that layout does not have stay the session's own.
+TEST_F(PhsCodeListsTest, AVorg97SessionNamesCodesThroughItsPhsLists) {
+  const fs::path unit97 = root.path() / "u97" / "data";
+  formats::vorg97::createDataDirectory(unit97);
+  const fs::path phs97 = unit97.parent_path() / "PHS";
+  const std::string longName(75, 'x');
+  appendRows(phs97, "MAJETKY.DB", {{{"MAJ_KOD", "12"}, {"MAJ_DRUH", "1"}, {"MAJ_NAZ", longName}}});
+  appendRows(phs97, "TAB_HS.DB", {{{"CISLO_HS", "43"}, {"NAZEV_HS", "kyselá stanoviště"}, {"POC_PROR", "30"}}});
+  appendRows(phs97, "ORGUR1.DB", {{{"KOD", "4"}, {"POPIS", "Lesní správa Jeseník"}}});
+  iniSet("MANAGER", "NE");
+  iniSet("DataNacist", "PATH=" + unit97.string());
+  TLesniCelek session;
+  session.InicializujZVorg97();
+  forest::tciselnik* lists = session.GetCiselnik();
+  EXPECT_EQ(forest::NazevZCiselniku(lists->Table("tb_Majetky"), "MAJ_KOD", "12", true, "MAJ_NAZ"), longName);
+  EXPECT_EQ(forest::NazevZCiselniku(lists->Table("Tb_HS"), "CISLO_HS", "43", true, "NAZEV_HS"), "kyselá stanoviště");
+  EXPECT_EQ(forest::NazevZCiselniku(lists->Table("Tb_OrgUr1"), "Kod", "4", true, "POPIS"), "Lesní správa Jeseník");
+  for (const auto& [list99, file] : {std::pair{"tb_LeOb99", "CIS_LEOB.DB"}, std::pair{"tb_imise99", "IMISE.DB"}}) {
+    ASSERT_NE(lists->Table(list99), nullptr) << list99;
+    EXPECT_TRUE(platform::equalsIgnoreCase(lists->Table(list99)->TableName(), file)) << list99;
+    EXPECT_EQ(lists->Table(list99)->DatabaseName(), session.Ovr()->codeListConnection().databaseName()) << list99;
+  }
+  EXPECT_EQ(lists->Table("Tb_PorZvlSt"), nullptr);
+  EXPECT_EQ(lists->Table("Tb_OrgUr3"), nullptr);
+  session.SetOvr(nullptr);
+  EXPECT_EQ(lists->Table("Tb_HS"), nullptr);
 }
 
 }  // namespace
