@@ -6,20 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/catalogue.h"
+#include "app/driver.h"
 #include "app/lesni_celek.h"
 #include "app/workbench.h"
 #include "app_test_support.h"
 #include "forest/ciselnik.h"
 #include "forest/lhc.h"
+#include "forest/oddeleni.h"
 #include "forest/registration.h"
 #include "formats/db/table.h"
 #include "formats/vorg97/ovr.h"
 #include "formats/vorg98/ovr98.h"
+#include "formats/vorg98/vorg98_io.h"
+#include "framework/property.h"
 #include "platform/codepage.h"
 #include "platform/file_system.h"
 
@@ -161,6 +166,27 @@ TEST_F(PhsCodeListsTest, EveryListOfThePhsDirectoryNamesItsCodes) {
     EXPECT_EQ(forest::NazevZCiselniku(lists->Table(c.list), c.codeColumn, "999", true, c.resultColumn), "*zz2*999");
   }
   EXPECT_NE(lists->Table("Tb_PorZvlSt"), nullptr);
+  // A stand of the unit names its owner as a script reads it: MAJ_NAZ.
+  session.Ovr98()->table(formats::vorg98::DataTable::ODDELENI).first();
+  forest::TOddeleni* compartment = formats::vorg98::NactiOddeleni(*session.Ovr98(), true);
+  ASSERT_NE(compartment, nullptr);
+  VlozDoLHC(*session.LHC(), compartment);
+  std::vector<framework::TElement*> stands;
+  std::function<void(framework::TElement*)> walk = [&](framework::TElement* e) {
+    if (e->ClassName() == std::string_view("TPorost")) stands.push_back(e);
+    if (auto* entity = e->As<framework::TEntity>())
+      for (framework::TElement* child : entity->Elements())
+        if (child != nullptr) walk(child);
+  };
+  walk(compartment);
+  int named = 0;
+  for (framework::TElement* stand : stands) {
+    const std::string kod = framework::GetPropertyValueText(stand, "MAJ_KOD");
+    if (kod.empty() || kod == "0") continue;
+    EXPECT_EQ(framework::GetPropertyValueText(stand, "MAJ_NAZ"), ownerName(kod)) << stand->Name();
+    ++named;
+  }
+  EXPECT_GT(named, 0);
   // The stand-category table answers for a stand of the unit.
   EXPECT_EQ(forest::KategorieZTabulkyPorostu(lists->Table("Tb_PorKtg1"), 1, "A", "1"), "32a");
   // The lists leave with the module.
