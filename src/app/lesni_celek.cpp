@@ -305,8 +305,9 @@ std::unique_ptr<formats::idc::TFU_DTB_LES> TLesniCelek::ZapomenDtbLes() { return
 void TLesniCelek::InicializujZVorg97() {
   jakBylNacten_ = kVorg97Paradox;
   forest::TLHC* header = LHC();
-  v97::NactiLHC(*header, *GetOvr());
-  GetCiselnik();
+  v97::TOvr* module = GetOvr();
+  v97::NactiLHC(*header, *module);
+  module->bindCodeLists(*GetCiselnik());
   adresarStandardu_ = GetZdrojNazev();
   header->SetVerzeProPark1(false);
   header->SetVerzeProSLPVururu(false);
@@ -319,7 +320,7 @@ void TLesniCelek::InicializujZVorg98() {
   forest::TLHC* header = LHC();
   v98::TOvr98* module = GetOvr98();
   v98::NactiLHC(*header, *module);
-  GetCiselnik();
+  module->bindCodeLists(*GetCiselnik());
   const v98::PhsSwitches& s = module->switches();
   header->SetVerzeProPark1(s.narodniPark);
   header->SetVerzeProSLPVururu(s.slpvUrUru);

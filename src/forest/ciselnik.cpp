@@ -189,6 +189,11 @@ void tciselnik::SetTable(int list, TTable* table) {
   tables_[i] = table;
 }
 
+TTable* tciselnik::AssignedTable(int list) const {
+  if (list < 0 || static_cast<std::size_t>(list) >= kSources.size()) return nullptr;
+  return tables_[static_cast<std::size_t>(list)];
+}
+
 std::span<const CodeListWrapper> tciselnik::Wrappers() { return kWrappers; }
 
 TDatabaseClass* tciselnik::Wrapper(int index) {

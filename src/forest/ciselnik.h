@@ -56,6 +56,8 @@ class tciselnik : public framework::TOwnerEntity {
   TTable* Table(std::string_view property) { return Table(SourceIndex(property)); }
   // Assigns a table that somebody else owns (nullptr clears it).
   void SetTable(int list, TTable* table);
+  // The list's table as it stands, without opening its own file.
+  TTable* AssignedTable(int list) const;
 
   // Every browsing wrapper in property order.
   static std::span<const CodeListWrapper> Wrappers();

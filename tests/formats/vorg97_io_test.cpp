@@ -274,12 +274,14 @@ TEST_F(Vorg97EdgeTest, HeaderTakesItsOriginAndMissingEtatAsMinusOne) {
       t.edit();
       t.fieldByName("Puv_Dat").setAsString(stored);
       t.fieldByName("ETAT_TO").setAsString("120");
+      t.fieldByName("ETAT").setAsString("1350");
       t.post();
     }
     forest::TLHC h;
     readAll(&h);
     EXPECT_EQ(h.GetPUVOD_DAT(), expected) << stored;
     EXPECT_EQ(fw::GetPropertyValueText(&h, "ETAT_TO"), "120");
+    EXPECT_EQ(fw::GetPropertyValueText(&h, "ETAT"), "1350");  // read as well as written
     EXPECT_EQ(fw::GetPropertyValueText(&h, "LHC_NAZ"), "Úsek");
   }
   // A table without the ETAT columns: -1.

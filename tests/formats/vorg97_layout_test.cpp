@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "db_test_util.h"
 #include "formats/db/table.h"
@@ -84,6 +86,35 @@ TEST(Vorg97Layout, NewDirectoryRefusesOneWithTables) {
   EXPECT_TRUE(platform::findInDirectory(root.path() / "u" / "PHS", "TAB_HS.DB"));
   EXPECT_FALSE(platform::findInDirectory(dir, "ZvlSt.DB"));
   EXPECT_THROW(createDataDirectory(dir), std::runtime_error);
+}
+
+// The management-set tables of a new directory: the older owners and
+// management sets, the other tables as Vorg 98 has them.
+TEST(Vorg97Layout, ManagementSetTablesOfTheOlderLayout) {
+  dbtest::TempDir root;
+  createDataDirectory(root.path() / "u" / "data");
+  const fs::path phs = root.path() / "u" / "PHS";
+  struct Case {
+    const char* file;
+    std::vector<std::string> columns;  // name:size for a text column
+  } cases[] = {
+      {"MAJETKY.DB", {"MAJ_KOD", "MAJ_DRUH", "OLH", "MAJ_NAZ:80"}},
+      {"TAB_HS.DB",
+       {"CISLO_HS", "NAZEV_HS:30", "OBMYTI", "OBN_DOBA", "POC_OBNOVY", "POC_PROR", "POC_MYTKLID", "POD_MEL_DR"}},
+      {"KATASTRY.DB", {"Kod", "POPIS:40", "ORP"}},
+      {"ORGUR1.DB", {"KOD", "POPIS:40"}},
+  };
+  for (const Case& c : cases) {
+    db::Table t(phs.string(), c.file);
+    t.setReadOnly(true);
+    t.open();
+    std::vector<std::string> columns;
+    for (std::size_t i = 0; i < t.fieldCount(); ++i) {
+      const db::Field& f = t.field(i);
+      columns.push_back(f.type() == db::FieldType::String ? f.name() + ":" + std::to_string(f.size()) : f.name());
+    }
+    EXPECT_EQ(columns, c.columns) << c.file;
+  }
 }
 
 }  // namespace

@@ -74,5 +74,30 @@ TEST_F(Vorg97PhsTables, ARefusedManagementSetEndsTheWrite) {
   EXPECT_EQ(rowsOf(phs, "ORGUR1.DB", {"KOD", "POPIS"}), std::vector<std::string>{"4|dřívější"});
 }
 
+// The older tables' own columns: an owner's name of up to 80 characters and the
+// management sets' first thinning and final-felling ages.
+TEST_F(Vorg97PhsTables, OwnersOfLongNamesAndTheAgesOfTheOlderManagementSets) {
+  TCiselNemor holder;
+  addHs(holder, "21");
+  auto* hs = static_cast<TCisHs*>(holder.Mnozina<TCisHsMN>()->GetElement(0));
+  hs->POC_PROR = 30;
+  hs->POC_MYTKLID = 80;
+  std::string name;
+  for (int i = 0; name.size() < 80; ++i) name += static_cast<char>('a' + i % 26);  // 80 characters
+  for (const std::string& n : {name, std::string(name, 0, 61)}) {
+    auto* owner = new Tmajetky();
+    owner->MAJ_KOD_C = std::to_string(n.size());
+    owner->MAJ_DRUH_C = "1";
+    owner->MAJ_NAZ_C = n;
+    holder.MnozinaVzdy<TmajetkyMN>()->SetNextElement(owner);
+  }
+  EXPECT_TRUE(ZapisTabulkyPhs(phs, holder).empty()) << ::testing::PrintToString(port.errors());
+  EXPECT_EQ(rowsOf(phs, "MAJETKY.DB", {"MAJ_KOD", "MAJ_NAZ"}),
+            (std::vector<std::string>{"61|" + name.substr(0, 61), "80|" + name}));
+  EXPECT_EQ(rowsOf(phs, "TAB_HS.DB", {"CISLO_HS", "POC_PROR", "POC_MYTKLID"}),
+            std::vector<std::string>{"21|30|80"});
+  EXPECT_TRUE(port.errors().empty());
+}
+
 }  // namespace
 }  // namespace lestra::formats::vorg97

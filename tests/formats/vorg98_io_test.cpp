@@ -683,3 +683,142 @@ TEST_F(Vorg98IoTest, AValueThatDoesNotFitItsColumnIsNamedAndTheRestWritten) {
 
 }  // namespace
 }  // namespace lestra::formats::vorg98
+
+namespace lestra::formats::vorg98 {
+namespace {
+
+// Storeys whose ecological value is 1 and 2 keep it through a copy; in the
+// national-park variant the source's value also fills STR_VRS when that
+// column is added, and both travel.
+TEST_F(Vorg98IoTest, AStoreysEcologicalValueTravelsWithIt) {
+  for (const bool park : {false, true}) {
+    SCOPED_TRACE(park ? "national park" : "base");
+    const std::string name = park ? "park" : "base";
+    const fs::path source = root.path() / (name + "-a") / "data", dest = root.path() / (name + "-b") / "data";
+    for (const fs::path& d : {source, dest}) {
+      createDataDirectory(d);
+      platform::IniFile(platform::resolveOrSame(d.parent_path() / "PHS" / "phs.ini").string())
+          .writeString("ObecneParametry", "VerzeProNarodniPark", park ? "ANO" : "NE");
+    }
+    appendRows(source, "LHC.DB", {{{"ID", "1"}}});
+    appendRows(source, "ODDELENI.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"ODD", "4"}}});
+    appendRows(source, "DILEC.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"DIL", "A"}}});
+    appendRows(source, "POROST.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"POR", "1"}}});
+    appendRows(source, "PS.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"PSK", " 1 "}, {"PSK_P", "2"}}});
+    appendRows(source, "ETAZ.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"ETAZ", " 1 "}, {"EKOL_HOD", "1"}},
+                                   {{"ID", "2"}, {"VAZBA", "1"}, {"ETAZ", " 2 "}, {"EKOL_HOD", "2"}},
+                                   {{"ID", "3"}, {"VAZBA", "1"}, {"ETAZ", " 3 "}}});
+    copyUnit(source, dest);
+    std::map<std::string, std::string> ekol, strVrs;
+    for (const Row& r : rowsOf(dest, "ETAZ.DB")) {
+      ekol[r.at("ETAZ")] = r.at("EKOL_HOD");
+      if (park) strVrs[r.at("ETAZ")] = r.at("STR_VRS");
+    }
+    const std::map<std::string, std::string> expected{{" 1 ", "1"}, {" 2 ", "2"}, {" 3 ", ""}};
+    EXPECT_EQ(ekol, expected);
+    if (park) {
+      EXPECT_EQ(strVrs, expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lestra::formats::vorg98
+
+namespace lestra::formats::vorg98 {
+namespace {
+
+// One row in each table of a compartment, every column of it filled with a
+// value of its own (written here through the table layer), copied and
+// compared column by column: a column that the reader or the writer drops
+// shows up by name. The proposal rows (NAVRH.DB), whose columns mean
+// something else for each kind, are left to the round trips of generated units.
+TEST_F(Vorg98IoTest, EveryColumnOfEveryTableTravels) {
+  const fs::path source = root.path() / "full-a" / "data", dest = root.path() / "full-b" / "data";
+  createDataDirectory(source);
+  createDataDirectory(dest);
+  // The keys that hang the rows together and the values whose meaning limits them.
+  const std::map<std::string, std::map<std::string, std::string>> fixed = {
+      {"LHC.DB", {{"ID", "1"}, {"KU_DATUM", "1.2.2003"}}},
+      {"ODDELENI.DB", {{"ID", "1"}, {"VAZBA", "1"}, {"ODD", "4"}}},
+      {"DILEC.DB", {{"ID", "1"}, {"VAZBA", "1"}, {"DIL", "A"}}},
+      {"POROST.DB", {{"ID", "1"}, {"VAZBA", "1"}, {"POR", "1"}, {"ZVL_STATUS", "11"}, {"LES_OBL", "25"}}},
+      {"POR_POZN.DB", {{"ID", "0"}, {"VAZBA", "1"}}},
+      {"PREKRYV.DB", {{"ID", "1"}, {"VAZBA", "1"}, {"KTG_STR", "32a"}}},
+      {"ZvlSt.DB", {{"ID", "1"}, {"VAZBA", "1"}, {"ZVL_STATUT", "11"}}},
+      {"PS.DB", {{"ID", "1"}, {"VAZBA", "1"}, {"PSK", " 1 "}, {"TER_TYP", "12"}, {"LT", "5K"}, {"CISLO_TEL", "79"}}},
+      {"PS_POZN.DB", {{"ID", "1"}, {"VAZBA", "1"}}},
+      {"ETAZ.DB", {{"ID", "1"}, {"VAZBA", "1"}, {"ETAZ", " 1 "}, {"MZD", "25"}}},
+      {"DREVINA.DB",
+       {{"ID", "1"}, {"VAZBA", "1"}, {"DR_ZKR", "SM"}, {"IMISE", "1"}, {"PROC_SOUS", "40"}, {"GEN_KLAS", "A"}}},
+      {"POSKOZ.DB", {{"VAZBA", "1"}, {"Druh_poskozeni", "3"}}},
+      {"BEZLESI.DB", {{"ID", "1"}, {"VAZBA", "1"}, {"BZL", "3"}, {"CISLO_TEL", "31"}}},
+      {"JINE_POZ.DB", {{"ID", "1"}, {"VAZBA", "1"}, {"JP", "4"}, {"CISLO_TEL", "41"}}},
+      {"OST_POZ.DB", {{"ID", "1"}, {"VAZBA", "1"}, {"OST", "5"}, {"CISLO_TEL", "51"}}},
+  };
+  // Columns that are not stored as read: the stand's categories as a number,
+  // the storey's felling percentage recomputed, the bark-free volume mark,
+  // and those the README lists as not travelling (among them the colours of
+  // properties that carry no status in the forest model).
+  const std::map<std::string, std::set<std::string>> notCompared = {
+      {"POROST.DB", {"KATEGORIE", "KATEGORIE_BR", "KTG_STR_BR", "OLH_BR"}},
+      {"ETAZ.DB", {"PROC_HS", "HOSP_ZP_BR", "EKOL_HOD_BR", "POC_OBNOVY_BR", "PROC_HS_BR"}},
+      {"DREVINA.DB", {"STAV_ZPRAC", "BON_R_BR", "PLOCHA_DREVINY_BR", "POC_JEHL_BR", "STAV_ZPRAC_BR", "VI_BR"}},
+      {"PS.DB", {"MAJ_KOD_BR", "OLH_BR", "HOSP_TVAR_BR", "PSK_P0_BR"}},
+      {"BEZLESI.DB", {"VYUZITI", "DRUH_POZ_BR", "VYUZITI_BR", "BZL_P0_BR"}},
+      {"JINE_POZ.DB", {"VYUZITI", "VYUZITI_BR", "JP_P0_BR", "JP_PUPFL_BR"}},
+      {"OST_POZ.DB", {"OST_P0_BR"}},
+  };
+  int n = 0;
+  const char* colours[] = {"0", "1", "2", "5"};
+  for (const auto& layout : dataTables()) {
+    auto f = fixed.find(layout.file);
+    if (f == fixed.end()) continue;
+    Row row;
+    for (const auto& c : layout.columns) {
+      const std::string up = platform::utf8Upper(c.name);
+      auto given = std::find_if(f->second.begin(), f->second.end(),
+                                [&](const auto& kv) { return platform::equalsIgnoreCase(kv.first, c.name); });
+      if (given != f->second.end()) {
+        row[c.name] = given->second;
+        continue;
+      }
+      if (auto nc = notCompared.find(layout.file); nc != notCompared.end() && nc->second.count(up)) continue;
+      ++n;
+      if (up.size() > 3 && up.substr(up.size() - 3) == "_BR") {
+        row[c.name] = colours[n % 4];
+        continue;
+      }
+      switch (c.type) {
+        case ColumnType::Integer:
+        case ColumnType::SmallInt: row[c.name] = std::to_string(100 + n); break;
+        case ColumnType::Float: row[c.name] = std::to_string(100 + n) + ".25"; break;
+        case ColumnType::Date: row[c.name] = "3.4.2005"; break;
+        case ColumnType::Alpha: {
+          const std::string text = "h" + std::to_string(n) + "x";
+          row[c.name] = c.size >= static_cast<int>(text.size()) ? text : std::string(1, static_cast<char>('A' + n % 26));
+        }
+      }
+    }
+    appendRows(source, layout.file, {row});
+  }
+  copyUnit(source, dest);
+  std::vector<std::string> differences;
+  for (const auto& [file, keys] : fixed) {
+    const auto a = rowsOf(source, file), b = rowsOf(dest, file);
+    if (a.size() != 1 || b.size() != 1) {
+      differences.push_back(file + ": " + std::to_string(a.size()) + " rows copied as " + std::to_string(b.size()));
+      continue;
+    }
+    const auto nc = notCompared.find(file);
+    for (const auto& [column, value] : a[0]) {
+      if (column == "ID" || column == "VAZBA" || (nc != notCompared.end() && nc->second.count(column))) continue;
+      const std::string copied = b[0].count(column) ? b[0].at(column) : "<none>";
+      if (copied != value) differences.push_back(file + " " + column + ": \"" + value + "\" -> \"" + copied + "\"");
+    }
+  }
+  EXPECT_EQ(differences, std::vector<std::string>{}) << ::testing::PrintToString(port.messages());
+}
+
+}  // namespace
+}  // namespace lestra::formats::vorg98

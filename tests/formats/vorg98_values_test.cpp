@@ -8,6 +8,7 @@
 #include <string>
 
 #include "forest/obecny_lesni_prvek.h"
+#include "formats/vorg97/vorg97_layout.h"
 #include "formats/vorg98/vorg98_columns.h"
 #include "formats/vorg98/vorg98_layout.h"
 #include "formats/vorg98/vorg98_values.h"
@@ -157,6 +158,54 @@ TEST(Vorg98Columns, EveryColourColumnHasItsRule) {
       EXPECT_TRUE(found) << layout.file << " " << c.name;
     }
   }
+}
+
+// Every column of every data table of both layouts is read by a rule of its
+// table, except the row's identity and the columns kept out on purpose (the
+// README says why); a column that no reader reads is lost by every copy.
+TEST(Vorg98Columns, EveryColumnOfBothLayoutsIsRead) {
+  using Unread = std::map<std::string, std::set<std::string>>;
+  const Unread vorg98 = {
+      {"POROST.DB", {"KATEGORIE"}},
+      {"PS.DB", {"MAJ_KOD_BR", "OLH_BR"}},
+      {"ETAZ.DB", {"PROC_HS", "HOSP_ZP_BR"}},
+      {"NAVRH.DB", {"DRUH_BR", "DUVOD_BR"}},
+      {"BEZLESI.DB", {"VYUZITI", "DRUH_POZ_BR", "VYUZITI_BR"}},
+      {"JINE_POZ.DB", {"VYUZITI", "VYUZITI_BR"}},
+  };
+  const Unread vorg97 = {
+      {"POROST.DB", {"KATEGORIE", "KTG_STR"}},
+      {"PS.DB", {"MAJ_KOD", "OLH"}},
+      {"ETAZ.DB", {"HOSP_ZP"}},
+      {"NAVRH.DB", {"DRUH"}},
+      {"JINE_POZ.DB", {"KATEGORIE"}},
+  };
+  auto check = [](const std::vector<TableLayout>& layouts, bool older, const Unread& unread) {
+    for (const auto& layout : layouts) {
+      bool ruled = false;
+      for (const auto& t : allRules()) ruled = ruled || t.file == layout.file;
+      if (!ruled) continue;  // ID.DB, KLIC.DB
+      for (const auto& c : layout.columns) {
+        const std::string up = platform::utf8Upper(c.name);
+        if (up == "ID" || up == "VAZBA") continue;
+        bool read = false;
+        for (const auto& t : allRules()) {
+          if (t.file != layout.file) continue;
+          for (const auto& r : t.columns)
+            read = read || (platform::equalsIgnoreCase(r.column, c.name) && r.flow != Flow::WriteOnly &&
+                            (older || !r.olderOnly));
+          for (const auto& r : t.colours)
+            read = read || (platform::equalsIgnoreCase(r.column, c.name) && r.flow != Flow::WriteOnly);
+        }
+        const auto u = unread.find(layout.file);
+        const bool kept = u != unread.end() && u->second.count(up) > 0;
+        EXPECT_NE(read, kept) << (older ? "Vorg 97 " : "Vorg 98 ") << layout.file << " " << c.name
+                              << (read ? " is read, yet listed as unread" : " is read by no rule");
+      }
+    }
+  };
+  check(dataTables(), false, vorg98);
+  check(vorg97::dataTables(), true, vorg97);
 }
 
 }  // namespace

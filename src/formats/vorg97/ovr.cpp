@@ -80,6 +80,8 @@ void TOvr::close() {
   if (queries_) queries_->disconnect();
 }
 
-void createDataDirectory(const std::filesystem::path& dir) { vorg98::createDataDirectory(dir, dataTables()); }
+void createDataDirectory(const std::filesystem::path& dir) {
+  vorg98::createDataDirectory(dir, dataTables(), phsTables());
+}
 
 }  // namespace lestra::formats::vorg97

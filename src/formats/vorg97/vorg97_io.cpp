@@ -45,6 +45,8 @@ void NactiLHC(forest::TLHC& header, TOvr& module) {
     db::Field* f = t.findField(c);
     fw::SetPropertyValueText(&header, c, f ? std::to_string(f->asInteger()) : std::string("-1"));
   }
+  // Read as well as written, so a copy keeps it.
+  if (db::Field* f = t.findField("ETAT"); f && !f->isNull()) fw::SetPropertyValueText(&header, "ETAT", f->asString());
   header.SetPUVOD_DAT(originOf(t));
 }
 

@@ -66,7 +66,25 @@ std::vector<TableLayout> makeDataTables() {
   return t;
 }
 
+std::vector<TableLayout> makePhsTables() {
+  std::vector<TableLayout> t = vorg98::phsTables();
+  for (TableLayout& l : t) {
+    if (platform::equalsIgnoreCase(l.file, "MAJETKY.DB"))
+      l = table("MAJETKY.DB", "MAJ_KOD:I,MAJ_DRUH:I,OLH:I,MAJ_NAZ:A80", "MAJ_KOD");
+    else if (platform::equalsIgnoreCase(l.file, "TAB_HS.DB"))
+      l = table("TAB_HS.DB",
+                "CISLO_HS:S,NAZEV_HS:A30,OBMYTI:F,OBN_DOBA:F,POC_OBNOVY:F,POC_PROR:F,POC_MYTKLID:F,POD_MEL_DR:F",
+                "CISLO_HS");
+  }
+  return t;
+}
+
 }  // namespace
+
+const std::vector<TableLayout>& phsTables() {
+  static const auto tables = makePhsTables();
+  return tables;
+}
 
 const std::vector<TableLayout>& dataTables() {
   static const auto tables = makeDataTables();

@@ -133,20 +133,41 @@ std::unique_ptr<forest::TTable> openCodeTableFile(const std::filesystem::path& f
 
 void installCodeTableOpener() { forest::SetTableFileOpener(&openCodeTableFile); }
 
-CodeListBinding::CodeListBinding(TOvr98& module, forest::tciselnik& holder) : holder_(holder) {
+namespace {
+
+// The module's file of a list, nullptr when the module does not hold it.
+const char* moduleFileOf(const TOvr98& module, const forest::CodeListSource& source) {
+  const std::string_view property = source.property;
+  if (module.switches().slpvUrUru && property == "tb_TeTy1") return "TechnTyp.db";
+  if (!module.profile().older) return source.moduleFile;
+  if (property == "tb_LeOb99") return "CIS_LEOB.DB";
+  if (property == "tb_imise99") return "IMISE.DB";
+  for (const char* absent : {"Tb_PorZvlSt", "Tb_OrgUr3", "TB_ODVOZ_TEZ", "Tb_RustTab"})
+    if (property == absent) return nullptr;
+  return source.moduleFile;
+}
+
+}  // namespace
+
+CodeListBinding::CodeListBinding(TOvr98& module, forest::tciselnik& holder) : holder_(&holder) {
   const auto sources = forest::tciselnik::Sources();
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (sources[i].moduleFile == nullptr) continue;
-    db::Table* t = module.codeList(sources[i].moduleFile);
+    const char* file = moduleFileOf(module, sources[i]);
+    if (file == nullptr) continue;
+    db::Table* t = module.codeList(file);
     if (t == nullptr) continue;
     tables_.push_back(std::make_unique<TDbTable>(*t));
     lists_.push_back(static_cast<int>(i));
-    holder_.SetTable(static_cast<int>(i), tables_.back().get());
+    holder.SetTable(static_cast<int>(i), tables_.back().get());
   }
 }
 
 CodeListBinding::~CodeListBinding() {
-  for (int list : lists_) holder_.SetTable(list, nullptr);
+  framework::TElement* e = holder_.get();
+  auto* holder = e != nullptr ? e->As<forest::tciselnik>() : nullptr;
+  if (holder == nullptr) return;
+  for (std::size_t i = 0; i < lists_.size(); ++i)
+    if (holder->AssignedTable(lists_[i]) == tables_[i].get()) holder->SetTable(lists_[i], nullptr);
 }
 
 }  // namespace lestra::formats::vorg98

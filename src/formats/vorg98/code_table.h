@@ -9,6 +9,7 @@
 
 #include "forest/ciselnik.h"
 #include "forest/code_table.h"
+#include "framework/identity.h"
 #include "formats/db/table.h"
 
 namespace lestra::formats::vorg98 {
@@ -54,8 +55,12 @@ std::unique_ptr<forest::TTable> openCodeTableFile(const std::filesystem::path& f
 void installCodeTableOpener();
 
 // The module's code-list and management-set tables handed to a code-list
-// holder for as long as this binding lives; the holder's references are
-// cleared again when it ends. Lists the module lacks are left as they were.
+// holder for as long as this binding lives; when it ends, the holder's
+// references that are still its own are cleared (a holder that is gone is
+// left alone). Lists the module lacks are left as they were. On the older
+// layout the 1999 natural-forest-area and immission lists are the 1998
+// tables, and the stand special-status table, the third organisational level,
+// the allowable-cut kinds and the growth table are not the module's.
 class CodeListBinding {
  public:
   CodeListBinding(TOvr98& module, forest::tciselnik& holder);
@@ -64,7 +69,7 @@ class CodeListBinding {
   CodeListBinding& operator=(const CodeListBinding&) = delete;
 
  private:
-  forest::tciselnik& holder_;
+  framework::ElementRef holder_;
   std::vector<int> lists_;
   std::vector<std::unique_ptr<TDbTable>> tables_;
 };

@@ -14,6 +14,7 @@
 #include "formats/db/engine_error.h"
 #include "formats/db/query.h"
 #include "formats/db/session.h"
+#include "formats/vorg98/code_table.h"
 #include "formats/vorg98/forest_types.h"
 #include "formats/vorg98/table_files.h"
 #include "formats/vorg98/vorg98_layout.h"
@@ -514,6 +515,11 @@ db::Table* TOvr98::codeList(const std::string& file) {
   for (auto& t : codeLists_)
     if (sameName(t->tableName(), file) && t->active()) return t.get();
   return nullptr;
+}
+
+void TOvr98::bindCodeLists(forest::tciselnik& holder) {
+  binding_.reset();
+  binding_ = std::make_unique<CodeListBinding>(*this, holder);
 }
 
 void TOvr98::upgradePhs() {
@@ -1039,6 +1045,7 @@ bool TOvr98::VyprazdniZdroj(bool ask) {
 }
 
 void TOvr98::close() {
+  binding_.reset();
   auto closeOne = [](db::Table& t) {
     try {
       if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) t.post();
@@ -1117,12 +1124,12 @@ bool onlyEmptyTemplateTables(const fs::path& dir, const std::vector<TableLayout>
 
 // The management-set tables that phs lacks are made beside it and moved in;
 // the existing ones are kept (units share a PHS directory).
-void completePhsDirectory(const fs::path& phs) {
+void completePhsDirectory(const fs::path& phs, const std::vector<TableLayout>& phsLayouts) {
   std::error_code ec;
   const bool exists = fs::exists(phs, ec);
   if (exists && !fs::is_directory(phs, ec)) throw std::runtime_error("Nelze vytvořit adresář " + phs.string());
   std::vector<const TableLayout*> missing;
-  for (const auto& layout : phsTables()) {
+  for (const auto& layout : phsLayouts) {
     // Without MelDRVyhl.DB the growth computations use their built-in rows.
     if (sameName(layout.file, "MelDRVyhl.DB") || (exists && platform::findInDirectory(phs, layout.file))) continue;
     missing.push_back(&layout);
@@ -1143,9 +1150,10 @@ void completePhsDirectory(const fs::path& phs) {
 
 }  // namespace
 
-void createDataDirectory(const fs::path& dir) { createDataDirectory(dir, dataTables()); }
+void createDataDirectory(const fs::path& dir) { createDataDirectory(dir, dataTables(), phsTables()); }
 
-void createDataDirectory(const fs::path& dirIn, const std::vector<TableLayout>& tables) {
+void createDataDirectory(const fs::path& dirIn, const std::vector<TableLayout>& tables,
+                         const std::vector<TableLayout>& phsLayouts) {
   const fs::path dir = platform::resolveOrSame(platform::absolutePath(dirIn));
   if (!dir.has_relative_path())
     throw std::runtime_error("Adresář " + dir.string() + " nemůže být adresářem dat: adresář PHS leží vedle něj.");
@@ -1159,7 +1167,7 @@ void createDataDirectory(const fs::path& dirIn, const std::vector<TableLayout>& 
   if (exists && (missing.empty() || !onlyEmptyTemplateTables(dir, tables)))
     throw std::runtime_error("Adresář " + dir.string() + " už obsahuje tabulky.");
   // PHS first: when it cannot be made, no data directory is left behind.
-  completePhsDirectory(phsPathOf(dir.string()));
+  completePhsDirectory(phsPathOf(dir.string()), phsLayouts);
   buildBeside(dir, "create", [&](const fs::path& work) {
     for (const TableLayout* layout : missing) createFromLayout(work, *layout);
   });

@@ -18,7 +18,13 @@
 #include "formats/vorg98/text_columns.h"
 #include "formats/vorg98/vorg98_layout.h"
 
+namespace lestra::forest {
+class tciselnik;
+}
+
 namespace lestra::formats::vorg98 {
+
+class CodeListBinding;
 
 enum class Role { Source, Destination };
 
@@ -139,6 +145,9 @@ class TOvr98 {
   db::Table& navrh(NavrhView v);
   // A code list or management-set table by file name; nullptr when not open.
   db::Table* codeList(const std::string& file);
+  // Hands the module's code lists and management-set tables to the holder for
+  // as long as the module is open (a later binding replaces this one).
+  void bindCodeLists(forest::tciselnik& holder);
 
   // Restricts the four kind views of NAVRH to one storey.
   void restrictProposals(std::int64_t etazId);
@@ -218,6 +227,7 @@ class TOvr98 {
   std::map<DataTable, std::unique_ptr<db::Table>> tables_;
   std::map<NavrhView, std::unique_ptr<db::Table>> navrh_;
   std::vector<std::unique_ptr<db::Table>> codeLists_;
+  std::unique_ptr<CodeListBinding> binding_;  // before the tables it refers to go
   std::int64_t etazForProposals_ = 0;
   std::vector<std::string> failures_;
   // A source directory that cannot be written is read as it is.
@@ -237,8 +247,9 @@ void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::st
 // refuses: a directory holding only some of the empty template tables is
 // completed.
 void createDataDirectory(const std::filesystem::path& dir);
-// The same for the data tables of another layout.
-void createDataDirectory(const std::filesystem::path& dir, const std::vector<TableLayout>& tables);
+// The same for the data and management-set tables of another layout.
+void createDataDirectory(const std::filesystem::path& dir, const std::vector<TableLayout>& tables,
+                         const std::vector<TableLayout>& phsTables);
 // Creates the code-list tables in dir from the CSV files of source
 // (one per table, "FILE.csv" with a header row of column names). Every table
 // is built in a work directory first; dir is changed only when all are

@@ -64,6 +64,9 @@ void readTabHs(db::Table& t, TCiselNemor& holder) {
     hs->OBN_DOBA = integer(t, "OBN_DOBA");
     hs->MZD = integer(t, "POD_MEL_DR");
     hs->ODVOZ_TEZ = text(t, "ODVOZ_TEZ");
+    // The older tables' first thinning and final-felling ages.
+    hs->POC_PROR = integer(t, "POC_PROR");
+    hs->POC_MYTKLID = integer(t, "POC_MYTKLID");
   }
 }
 
@@ -313,6 +316,9 @@ std::vector<std::string> ZapisTabulkyPhs(const fs::path& dir, TCiselNemor& holde
           t.fieldByName("OBMYTI").setAsInteger(hs->OBMYTI);
           t.fieldByName("OBN_DOBA").setAsInteger(hs->OBN_DOBA);
           t.fieldByName("POD_MEL_DR").setAsInteger(hs->MZD);
+          // The older layout's columns, written where the table has them.
+          if (db::Field* f = t.findField("POC_PROR")) f->setAsInteger(hs->POC_PROR);
+          if (db::Field* f = t.findField("POC_MYTKLID")) f->setAsInteger(hs->POC_MYTKLID);
         }, rules.older);
     });
   });

@@ -152,6 +152,9 @@ constexpr C kEtaz[] = {
     {"KVAL_HS", "KVAL_HS"},
     {"HOSP_TV", "HOSP_TV"},
     {"TO_ZPUSOB", "TO_ZPUSOB"},
+    // Kept as it is in every variant; the national-park variant copies it
+    // into STR_VRS once, when that column is added.
+    {"EKOL_HOD", "EKOL_HOD"},
     {"ETAZ_PP", "ETAZ_PP", F::Both, N::Round2},
     {"ETAZ_PS", "ETAZ_PS", F::Both, N::Round2},
     {"PROC_HS", "PROC_HS", F::WriteOnly},
@@ -319,6 +322,8 @@ constexpr C kBezlesi[] = {
     {"BZL_P", "Plocha"},
     {"BZL_V", "Vymera"},
     {"CISLO_TEL", "CISLO_TEL_Lom", F::Both, N::None, true},
+    // The older layout's only use column; here the use is BZL_DRUH.
+    {"Vyuziti", "BZL_DRUH", F::Both, N::None, true, false, false, true},
 };
 constexpr B kBezlesiBr[] = {
     {"BZL_br", "BZL"},
@@ -355,6 +360,8 @@ constexpr C kJinePoz[] = {
     {"CISLO_TEL", "CISLO_TEL_Lom", F::Both, N::None, true},
     {"JP_PUPFL", "JP_PUPFL"},
     {"DRUH_POZ", "DRUH_POZ"},
+    // The older layout's only use column; here the use is JP_DRUH.
+    {"Vyuziti", "JP_DRUH", F::Both, N::None, true, false, false, true},
 };
 constexpr B kJinePozBr[] = {
     {"JP_br", "JP"},

@@ -41,6 +41,7 @@ struct ColumnRule {
   bool optional = false;       // travels only when the table has the column
   bool variantOnly = false;    // travels only in the variant of its table (see TableRules)
   bool guarded = false;        // read inside the guarded block (a failure leaves the rest unread)
+  bool olderOnly = false;      // travels only in the older (Vorg 97) layout of its table
 };
 
 struct ColourRule {

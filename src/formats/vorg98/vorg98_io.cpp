@@ -181,8 +181,9 @@ class Run {
       if (tb == nullptr || !tb->active()) continue;
       f.table = tb;
       const bool variant = variantOn(m_, t.variant);
+      const bool older = m_.profile().older;
       for (const ColumnRule& r : t.columns)
-        f.columns.push_back(r.variantOnly && !variant ? nullptr : tb->findField(r.column));
+        f.columns.push_back((r.variantOnly && !variant) || (r.olderOnly && !older) ? nullptr : tb->findField(r.column));
       for (const ColourRule& r : t.colours) f.colours.push_back(tb->findField(r.column));
     }
   }
