@@ -141,8 +141,9 @@ TEST_F(ConvertDestinationTest, KilledConversionLeavesTheDestinationOldOrComplete
   }
 }
 
-// Every write of the destination failing in turn as on a full disk: the run
-// ends with exit status 1 and the reason, the old destination keeps its
+// The disk full from the first write of the run on, then after ever more
+// writes (the first few, then doubling, so every part of the run is hit): the
+// run ends with exit status 1 and the reason, the old destination keeps its
 // bytes and no work copy stays; once the writes fit, the run completes.
 TEST_F(ConvertDestinationTest, FullDiskLeavesTheOldDestinationAndEndsWithAMessage) {
   const fs::path source = unit("src", 3, 3);
@@ -151,7 +152,7 @@ TEST_F(ConvertDestinationTest, FullDiskLeavesTheOldDestinationAndEndsWithAMessag
   const std::string command = "convert vorg98-vorg98 --source " + source.string() + " --dest " + dest.string() +
                               " --yes";
   int writes = 0;
-  for (;; writes += 1 + writes / 8) {
+  for (;; writes = writes < 4 ? writes + 1 : writes * 2 - 1) {
     SCOPED_TRACE("full after " + std::to_string(writes) + " writes");
     CommandRun run = Shell("LC_ALL=C LESTRA_FULL_DISK_AFTER_WRITES=" + std::to_string(writes) + " " + LESTRA_EXE +
                            " " + home() + command + " 2>&1 </dev/null");

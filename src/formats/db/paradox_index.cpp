@@ -224,10 +224,13 @@ void ParadoxStore::writePrimaryIndex() {
   clearPxLastError();
   const bool fits = platform::writeFits();
   bool ok = fits && doc && PX_create_fp(doc, fields, h_.keyFields, fp, pxfFileTypPrimIndex) == 0;
-  if (doc)
+  if (doc && fits) {
     PX_delete(doc);  // frees fields
-  else
+  } else {
+    if (doc) PX_delete(doc);
+    for (int i = 0; i < h_.keyFields; ++i) std::free(fields[i].px_fname);
     std::free(fields);
+  }
   int fd = ::fileno(fp);
   auto fail = [&](const std::string& why) {
     std::fclose(fp);
