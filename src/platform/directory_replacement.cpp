@@ -41,8 +41,17 @@ bool exchangePaths(const fs::path& a, const fs::path& b, std::string* error) {
   return false;
 }
 
+namespace {
+// A link to the directory stays a link: the directory it names is replaced.
+fs::path realPath(const fs::path& path) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(absolutePath(path), ec);
+  return ec ? absolutePath(path) : absolutePath(real);
+}
+}  // namespace
+
 DirectoryReplacement::DirectoryReplacement(const fs::path& target)
-    : target_(absolutePath(target)), lock_(target_, DirectoryLock::Mode::Exclusive) {
+    : target_(realPath(target)), lock_(target_, DirectoryLock::Mode::Exclusive) {
   work_ = makeWorkSibling(target_, kTag);
   std::error_code ec;
   fs::copy(target_, work_, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);

@@ -70,6 +70,19 @@ TEST_F(DirectoryReplacementTest, WithoutPlaceTheTargetStaysAsItWas) {
   EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"zdroj"});
 }
 
+TEST_F(DirectoryReplacementTest, ALinkToTheDirectoryStaysALink) {
+  const fs::path link = temp / "link";
+  fs::create_directory_symlink(target, link);
+  {
+    DirectoryReplacement r(link);
+    writeFile(r.work() / "A.DB", "new a");
+    r.place();
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readFile(target / "A.DB"), "new a");
+  EXPECT_EQ(entries(temp.path()), (std::vector<std::string>{"link", "zdroj"}));
+}
+
 TEST_F(DirectoryReplacementTest, WorkCopyOfAKilledRunIsRemovedByTheNext) {
   pid_t dead = fork();
   ASSERT_GE(dead, 0);
