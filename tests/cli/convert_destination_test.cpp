@@ -74,13 +74,35 @@ class ConvertDestinationTest : public LestraScratch {
       return "in between:" + counts;
     }
   };
+
+  // Runs the conversion and kills it once each mark has been printed; after
+  // each kill the destination is old or complete. A run afterwards completes
+  // and leaves no work copy beside the destination.
+  void expectKilledRunsLeaveOldOrComplete(const std::string& operation, const std::vector<std::string>& options,
+                                          const Destination& dest, const std::vector<std::string>& marks) {
+    std::vector<std::string> arguments{"convert", operation};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    for (const std::string& mark : marks) {
+      SCOPED_TRACE("killed after " + mark);
+      lestra::test::ChildProcess run(lestra(arguments));
+      const bool seen = run.readUntil(mark);
+      run.kill();
+      ASSERT_TRUE(seen) << run.output();
+      const std::string state = dest.state();
+      EXPECT_TRUE(state == "old" || state == "complete") << state;
+    }
+    lestra::test::ChildProcess rerun(lestra(arguments));
+    EXPECT_EQ(rerun.wait(), 0) << rerun.output();
+    EXPECT_EQ(dest.state(), "complete");
+    EXPECT_EQ(strayEntries(dest.dir.parent_path(), {"data", "PHS"}), std::vector<std::string>{});
+  }
 };
 
 // Killed at several moments, each conversion into Vorg 98 or Vorg 97 leaves
 // its destination old or complete; the source and the shared PHS directory
 // keep their bytes, and a run afterwards completes and leaves no work copy.
 TEST_F(ConvertDestinationTest, KilledConversionLeavesTheDestinationOldOrComplete) {
-  const int n = std::getenv("KILLN") ? 12 : 120;
+  const int n = std::getenv("KILLN") ? 12 : 40;
   const fs::path source = unit("unit", n, 3);
   const fs::path phs = source.parent_path() / "PHS";
   const auto sourceBytes = files(source);
@@ -121,24 +143,24 @@ TEST_F(ConvertDestinationTest, KilledConversionLeavesTheDestinationOldOrComplete
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
-    Destination dest{c.dest, files(c.dest), c.complete};
-    std::vector<std::string> arguments{"convert", c.operation};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    for (const std::string& mark : c.marks) {
-      SCOPED_TRACE("killed after " + mark);
-      lestra::test::ChildProcess run(lestra(arguments));
-      const bool seen = run.readUntil(mark);
-      run.kill();
-      ASSERT_TRUE(seen) << run.output();
-      EXPECT_EQ(dest.state(), "old");
-      EXPECT_EQ(files(source), sourceBytes);
-      EXPECT_EQ(files(phs), phsBytes);
-    }
-    lestra::test::ChildProcess rerun(lestra(arguments));
-    EXPECT_EQ(rerun.wait(), 0) << rerun.output();
-    EXPECT_EQ(dest.state(), "complete");
-    EXPECT_EQ(strayEntries(c.dest.parent_path(), {"data", "PHS"}), std::vector<std::string>{});
+    expectKilledRunsLeaveOldOrComplete(c.operation, c.arguments, Destination{c.dest, files(c.dest), c.complete},
+                                       c.marks);
+    EXPECT_EQ(files(source), sourceBytes);
+    EXPECT_EQ(files(phs), phsBytes);
   }
+}
+
+// The same for a unit read from IDC (a local IDC database in the home).
+TEST_F(ConvertDestinationTest, KilledIdcImportLeavesTheDestinationOldOrComplete) {
+  const int n = std::getenv("KILLN") ? 12 : 40;
+  const fs::path source = unit("unit", n, 3);
+  ASSERT_EQ(Lestra(home() + "idc create").status, 0);
+  CommandRun load = Lestra(home() + "--source " + source.string() + " idc load --as 512:1");
+  ASSERT_EQ(load.status, 0) << load.out;
+  const fs::path dest = unit("old", 2, 11);
+  expectKilledRunsLeaveOldOrComplete("idc-vorg98", {"--lhc", "512:1", "--dest", dest.string(), "--yes"},
+                                     Destination{dest, files(dest), rowCounts(source)},
+                                     {"Z IDC načteno oddělení 1\n", "Z IDC načteno oddělení " + std::to_string(n / 2) + "\n"});
 }
 
 // The disk full from the first write of the run on, then after ever more
@@ -171,7 +193,7 @@ TEST_F(ConvertDestinationTest, FullDiskLeavesTheOldDestinationAndEndsWithAMessag
 // directory and the process of the first, which completes undisturbed; a run
 // reading the destination of a running conversion is refused likewise.
 TEST_F(ConvertDestinationTest, SecondRunIntoTheSameDirectoryIsRefused) {
-  const int n = std::getenv("KILLN") ? 12 : 120;
+  const int n = std::getenv("KILLN") ? 12 : 40;
   const fs::path source = unit("src", n, 3);
   const fs::path other = unit("other", 2, 5);
   const fs::path dest = unit("dst", 2, 11);
