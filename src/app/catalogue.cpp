@@ -51,21 +51,14 @@ std::function<bool(Workbench&)> exportTo(const char* ini, bool (TLesniCelek::*pr
   return [ini, procedure, year2000](Workbench& w) {
     TLesniCelek& s = w.session();
     s.SetAdrStandardIniFile(platform::homeFile(ini).string());
-    if (year2000) {
-      forest::SetObjemyBezKury(true);
-      s.SetDruhDat(6);
-    }
-    bool done = false;
-    try {
-      done = (s.*procedure)();
-    } catch (...) {
-      forest::SetObjemyBezKury(false);
-      w.ResetSession();
-      throw;
-    }
-    forest::SetObjemyBezKury(false);
-    w.ResetSession();
-    return done;
+    // The session is replaced afterwards, after the switch is back.
+    struct Reset {
+      Workbench& w;
+      ~Reset() { w.ResetSession(); }
+    } reset{w};
+    forest::BarkSwitch bark(year2000 || forest::ObjemyBezKury());
+    if (year2000) s.SetDruhDat(6);
+    return (s.*procedure)();
   };
 }
 

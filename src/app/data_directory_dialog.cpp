@@ -192,6 +192,7 @@ std::string TS_VyhlSoub1(const DataDirectoryDialogOptions& options) {
       return std::nullopt;
     }
     const fs::path dir = fs::path(parent) / trimmed;
+    if (options.refused && options.refused(dir.string())) return dir.string();
     if (!platform::createDirectories(dir)) {
       ui().error("Adresář \"" + dir.string() + "\" nelze vytvořit.");
       return std::nullopt;
@@ -226,6 +227,7 @@ void installDataDirectoryDialog() {
     options.initial = request.initial;
     options.mask = request.mask;
     options.offerNewDirectory = request.offerNewDirectory;
+    options.refused = request.refused;
     std::string chosen = TS_VyhlSoub1(options);
     if (chosen == v98::kNothingChosen || chosen == "ALIAS") return std::nullopt;
     return chosen;

@@ -3,6 +3,7 @@
 // user-interface port: the recent-sources list kept in "ZdrojeAdr.Nem", a new
 // directory prepared from the empty templates, the choice recorded.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "forest/lesni_mnozina.h"
@@ -39,6 +40,9 @@ struct DataDirectoryDialogOptions {
   bool offerNewDirectory = false;
   bool showRecent = true;
   bool showAlias = false;
+  // A directory the run may not use (inside or around its source): chosen
+  // as a new one, it is not made, and the run refuses it.
+  std::function<bool(const std::string&)> refused;
 };
 
 // The chosen directory, "ALIAS", or "NicSeNavybralo" when the user left.

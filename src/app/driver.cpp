@@ -17,6 +17,7 @@
 #include "formats/vorg98/ovr98.h"
 #include "formats/vorg98/phs_tables.h"
 #include "formats/vorg98/vorg98_io.h"
+#include "platform/directory_lock.h"
 #include "platform/file_system.h"
 #include "platform/home.h"
 #include "platform/ini_file.h"
@@ -45,14 +46,12 @@ void freeCompartments(forest::TLHC& header) {
 
 // The two Vorg 98 modules of a frame: the procedure owns them, the session
 // holds one of them at a time. Leaving the frame (also by an exception)
-// takes the held one back, so both are freed here and the session holds none.
+// takes the held one back, so both are freed here and the session holds none;
+// a destination not committed by then leaves its directory as it was.
 class Vorg98Pair {
  public:
   explicit Vorg98Pair(TLesniCelek& session) : session_(session) {}
-  ~Vorg98Pair() {
-    takeBack();
-    if (destination) destination->close();
-  }
+  ~Vorg98Pair() { takeBack(); }
   void hand(std::unique_ptr<v98::TOvr98>& module) {
     takeBack();
     held_ = &module;
@@ -69,12 +68,14 @@ class Vorg98Pair {
   std::unique_ptr<v98::TOvr98>* held_ = nullptr;
 };
 
-// A destination never opens on the source's directory: refused before any
-// table of it is opened, upgraded or emptied.
+// A destination never opens on the source's directory, inside it or around
+// it: refused before any table of it is opened, upgraded or emptied. It is
+// written in a work copy that replaces it when the frame commits.
 v98::Ovr98Options destinationOptions(const std::string& sourceDirectory) {
   v98::Ovr98Options o{v98::Role::Destination, true};
   o.refuseDirectory = sourceDirectory;
   o.refuseText = kSameDirectory;
+  o.replaceWhole = true;
   return o;
 }
 
@@ -121,6 +122,7 @@ bool RamecVorg98DoVorg98(TLesniCelek& s, const RamecVorg98Options& o) {
     pair.hand(pair.source);
   }
   freeCompartments(header);
+  destination->commit();
   return true;
 }
 
@@ -156,10 +158,10 @@ bool ZVorg97DoVorg98(TLesniCelek& s) {
   forest::TLHC& header = *s.LHC();
   db::Table& odd = source->table(v98::DataTable::ODDELENI);
   odd.first();
+  forest::BarkSwitch bark(barkFree);
   while (!odd.eof()) {
     db::Field* oddField = odd.findField("ODD");
     StavovyRadek(s, "Pred z vorgu 97 načteno oddělení " + (oddField ? oddField->asString() : std::string()));
-    forest::SetObjemyBezKury(barkFree);
     forest::TOddeleni* c = v97::NactiOddeleni(*source);
     if (c == nullptr) break;
     const std::string n = std::to_string(c->GetODD());
@@ -169,8 +171,8 @@ bool ZVorg97DoVorg98(TLesniCelek& s) {
     v98::UlozOddeleni(*c, *destination, s.NacitatCeleOddeleni() == 0);
     StavovyRadek(s, "Do vorgu 98 uloženo oddělení : " + n);
   }
-  forest::SetObjemyBezKury(false);
   freeCompartments(header);
+  destination->commit();
   return true;
 }
 
@@ -179,11 +181,14 @@ bool ZVorg98DoVorg97(TLesniCelek& s) {
   v98::TOvr98* source = s.GetOvr98();
   s.InicializujZVorg98();
   const std::string sourceName = s.GetZdrojNazev();
+  // The stored module reads here: no run may replace its directory meanwhile.
+  platform::DirectoryLock sourceLock(sourceName, platform::DirectoryLock::Mode::Shared);
   if (noCompartments(source->table(v98::DataTable::ODDELENI), sourceName)) return false;
 
   v97::OvrOptions options{v98::Role::Destination, true};
   options.refuseDirectory = sourceName;
   options.refuseText = kSameDirectory;
+  options.replaceWhole = true;
   auto destination = std::make_unique<v97::TOvr>(options);
   // The Vorg 97 dialog stores its answer under the key the Vorg 98 source is
   // read from; the source stays the stored one, so a later run does not open
@@ -203,7 +208,7 @@ bool ZVorg98DoVorg97(TLesniCelek& s) {
     v97::UlozOddeleni(*c, *destination);
   }
   freeCompartments(header);
-  destination->close();
+  destination->commit();
   return true;
 }
 
@@ -229,7 +234,10 @@ bool ZIDCDoVorg98(TLesniCelek& s, const std::string& kod, const std::string& kod
     return false;
   }
   StavovyRadek(s, "Z IDC načteny polozky LHC ");
-  v98::TOvr98* destination = s.GetOvr98();
+  v98::Ovr98Options options{v98::Role::Destination, false};
+  options.replaceWhole = true;
+  s.SetOvr98(std::make_unique<v98::TOvr98>(options));
+  v98::TOvr98* destination = s.Ovr98();
   StavovyRadek(s, "Před vyprazdněním tabulek ");
   if (!destination->VyprazdniZdroj(true)) return false;
   StavovyRadek(s, "Před otevřením tabulek ");
@@ -247,7 +255,7 @@ bool ZIDCDoVorg98(TLesniCelek& s, const std::string& kod, const std::string& kod
     v98::UlozOddeleni(*c, *destination, suppress);
   }
   freeCompartments(header);
-  destination->close();
+  destination->commit();
   return true;
 }
 

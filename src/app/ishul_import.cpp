@@ -114,11 +114,18 @@ bool ZeStandardu(TLesniCelek& s, const GeneraceImportu& g, const std::string& di
 
   // The destination: chosen or made in its dialog, emptied, its management-set
   // tables written from the holder while no module holds them, then opened.
+  // Its tables are written in a work copy (a copy of the directory, for an
+  // import that adds to it), which replaces the directory only when the
+  // import ends well.
   std::string dataDir;
+  std::shared_ptr<platform::DirectoryReplacement> replacement;
   {
-    v98::TOvr98 chosen(v98::Ovr98Options{v98::Role::Destination, true});
+    v98::Ovr98Options options{v98::Role::Destination, true};
+    options.replaceWhole = true;
+    v98::TOvr98 chosen(options);
     if (g.emptyDestination && !chosen.VyprazdniZdroj(true)) return false;
-    dataDir = chosen.dataDirectory();
+    dataDir = chosen.targetDirectory();
+    replacement = chosen.replacement();
     const std::string phs = chosen.phsDirectory();
     chosen.close();
     const auto failed = v98::ZapisTabulkyPhs(phs, holder);
@@ -128,7 +135,9 @@ bool ZeStandardu(TLesniCelek& s, const GeneraceImportu& g, const std::string& di
     platform::IniFile ini(platform::homeFile("vvg.ini").string());
     ini.writeString("DATABASE", "DATA", "PATH=" + dataDir);
   }
-  s.SetOvr98(std::make_unique<v98::TOvr98>(v98::Ovr98Options{v98::Role::Destination, false}));
+  v98::Ovr98Options reopened{v98::Role::Destination, false};
+  reopened.replacement = replacement;
+  s.SetOvr98(std::make_unique<v98::TOvr98>(reopened));
   v98::TOvr98& destination = *s.Ovr98();
   struct Release {
     TLesniCelek& s;
@@ -222,6 +231,7 @@ bool ZeStandardu(TLesniCelek& s, const GeneraceImportu& g, const std::string& di
     return false;
   }
   header.OddeleniMN()->UvolniPrvkyTridy(forest::TOddeleni::StaticClass());
+  if (result) destination.commit();
   ui().message("hotovo");
   return result;
 }

@@ -77,6 +77,9 @@ RunResult Workbench::run(const Operation& operation) {
   } catch (const std::exception& e) {
     ui().error(e.what());
     done = false;
+  } catch (...) {
+    ui().error("Operace \"" + operation.caption + "\" skončila neznámou chybou.");
+    done = false;
   }
   // What an operation switches on lasts only while it runs.
   forest::SetObjemyBezKury(barkFree);

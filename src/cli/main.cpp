@@ -27,6 +27,9 @@ int guarded(const CommandAction& action) {
   } catch (const std::exception& e) {
     std::cerr << "lestra: " << e.what() << '\n';
     return 1;
+  } catch (...) {
+    std::cerr << "lestra: neznámá chyba\n";
+    return 1;
   }
 }
 }  // namespace lestra::cli

@@ -22,6 +22,19 @@ void SetObjemyBezKury(bool on);
 std::int32_t ObjemKPrezentaci(std::int32_t ulozeny, bool jehlicnaty);
 std::int32_t ObjemKUlozeni(std::int32_t prezentovany, bool jehlicnaty);
 
+// The switch set as asked for the guard's lifetime; the former state comes
+// back on every path, an exception included.
+class BarkSwitch {
+ public:
+  explicit BarkSwitch(bool on) : previous_(ObjemyBezKury()) { SetObjemyBezKury(on); }
+  ~BarkSwitch() { SetObjemyBezKury(previous_); }
+  BarkSwitch(const BarkSwitch&) = delete;
+  BarkSwitch& operator=(const BarkSwitch&) = delete;
+
+ private:
+  bool previous_;
+};
+
 // Stored volumes for the guard's lifetime.
 class ObjemySKurou {
  public:

@@ -72,6 +72,8 @@ TFLestra_hl::TFLestra_hl(bool showHidden, QWidget* parent)
         platform::runPendingEventsHook();
       } catch (const std::exception& e) {
         port_.error(e.what());
+      } catch (...) {
+        port_.error("Neznámá chyba.");
       }
     });
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -168,6 +169,14 @@ bool sameDirectory(const fs::path& a, const fs::path& b) {
     return text;
   };
   return resolved(a) == resolved(b);
+}
+
+bool directoryWithin(const fs::path& inner, const fs::path& outer) {
+  const fs::path o = absolutePath(outer);
+  for (fs::path p = absolutePath(inner);; p = p.parent_path()) {
+    if (sameDirectory(p, o)) return true;
+    if (!p.has_relative_path()) return false;
+  }
 }
 
 bool createDirectories(const fs::path& path) {
@@ -398,6 +407,32 @@ void syncDirectory(const fs::path& dir) {
 }  // namespace
 
 void simulateFullDiskAfter(std::optional<std::uintmax_t> bytes) { g_fullDiskAfter = bytes; }
+
+namespace {
+std::optional<std::uint64_t> writesFromEnvironment() {
+  const char* text = std::getenv("LESTRA_FULL_DISK_AFTER_WRITES");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(text, &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return n;
+}
+std::optional<std::uint64_t> g_writesLeft = writesFromEnvironment();
+}  // namespace
+
+void simulateFullDiskAfterWrites(std::optional<std::uint64_t> writes) {
+  g_writesLeft = writes;
+}
+
+bool writeFits() {
+  if (!g_writesLeft) return true;
+  if (*g_writesLeft == 0) {
+    errno = ENOSPC;
+    return false;
+  }
+  --*g_writesLeft;
+  return true;
+}
 
 void replaceFile(const fs::path& complete, const fs::path& target) {
   int fd = ::open(complete.c_str(), O_RDONLY | O_CLOEXEC);

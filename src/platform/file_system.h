@@ -31,6 +31,8 @@ bool directoryExists(const fs::path& path);  // a directory (any case)
 // Whether two paths name one directory: "..", a trailing "/", links and
 // letter case do not make another one.
 bool sameDirectory(const fs::path& a, const fs::path& b);
+// Whether inner is outer or a directory below it, compared as sameDirectory does.
+bool directoryWithin(const fs::path& inner, const fs::path& outer);
 
 // Creates a directory with its parents; false on failure.
 bool createDirectories(const fs::path& path);
@@ -85,5 +87,12 @@ void replaceFile(const fs::path& complete, const fs::path& target);
 // Tests: writeFile fails as on a full disk (ENOSPC) once this many more bytes
 // have been written; nullopt turns it off.
 void simulateFullDiskAfter(std::optional<std::uintmax_t> bytes);
+// Tests: after n more writes of table files, every write fails as on a full
+// disk (ENOSPC); nullopt turns it off. A process whose
+// environment has LESTRA_FULL_DISK_AFTER_WRITES=n starts so.
+void simulateFullDiskAfterWrites(std::optional<std::uint64_t> writes);
+// Counts one write of a table file: false, with errno ENOSPC, when the
+// simulated disk is full.
+bool writeFits();
 
 }  // namespace lestra::platform

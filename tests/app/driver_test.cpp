@@ -10,12 +10,14 @@
 #include "app/workbench.h"
 #include "app_test_support.h"
 #include "forest/lhc.h"
+#include "forest/objemy_bez_kury.h"
 #include "forest/oddeleni.h"
 #include "formats/vorg97/ovr.h"
 #include "formats/vorg97/vorg97_layout.h"
 #include "formats/vorg98/ovr98.h"
 #include "formats/vorg98/vorg98_io.h"
 #include "formats/vorg98/vorg98_layout.h"
+#include "platform/file_system.h"
 
 namespace lestra::app::testing {
 namespace {
@@ -198,6 +200,45 @@ TEST_F(DriverTest, Vorg98ToVorg97AndBackKeepsWhatBothLayoutsHold) {
     return out;
   };
   EXPECT_EQ(species(source), species(back));
+}
+
+// A Vorg 97 import stopped half-way by a full disk: the error leaves the
+// frame, the volumes-without-bark switch the frame turned on is off again,
+// and the old destination keeps its bytes.
+TEST_F(DriverTest, Vorg97ImportStoppedByAnErrorLeavesNoSwitchOnAndTheOldDestination) {
+  synthetic::UnitOptions o;
+  o.compartments = 4;
+  o.seed = 7;
+  o.layout = synthetic::Layout::Vorg97;
+  const fs::path source = root.path() / "v97" / "data";
+  synthetic::writeUnit(source, o);
+  const fs::path dest = unit("dst", 2, 11);
+  const auto before = files(dest);
+  bool stoppedInLoop = false;
+  for (std::uint64_t writes = 16; !stoppedInLoop && writes < 100000; writes *= 2) {
+    SCOPED_TRACE("full after " + std::to_string(writes) + " writes");
+    port.clearCalls();
+    port.queueDirectory(source.string());
+    port.queueDirectory(dest.string());
+    port.queueAnswer(platform::Answer::Yes);  // empty the destination
+    port.queueAnswerForAll(platform::AnswerForAll::Yes);  // the Vorg 97 volumes are bark-free
+    TLesniCelek& s = workbench.session();
+    platform::simulateFullDiskAfterWrites(writes);
+    bool threw = false;
+    try {
+      s.GetOvr();
+      ZVorg97DoVorg98(s);
+    } catch (const std::exception&) {
+      threw = true;
+    }
+    platform::simulateFullDiskAfterWrites(std::nullopt);
+    ASSERT_TRUE(threw) << "the run never met the full disk";
+    stoppedInLoop = !status("Z vorgu 97 načteno oddělení ").empty();
+    EXPECT_FALSE(forest::ObjemyBezKury());
+    EXPECT_TRUE(files(dest) == before) << "the old unit is kept byte for byte";
+    workbench.ResetSession();
+  }
+  EXPECT_TRUE(stoppedInLoop);
 }
 
 TEST_F(DriverTest, UnavailableOperationSaysWhatItWaitsFor) {

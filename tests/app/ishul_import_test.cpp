@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/catalogue.h"
 #include "app/ishul_import.h"
 #include "app/lesni_celek.h"
@@ -123,6 +125,43 @@ TEST_F(IshulImportTest, ADirectoryWithoutDataFilesChangesNothing) {
   EXPECT_NE(port.messages()[0].find(ishul.string()), std::string::npos);
   EXPECT_EQ(files(dest), before);
   EXPECT_EQ(port.pendingAnswers(), 1u) << "the destination is not asked for";
+}
+
+// An import that stops on a bad value half-way, after the user agreed to
+// empty the destination, leaves the old unit there byte for byte and no work
+// copy beside it; the same files put right import whole.
+TEST_F(IshulImportTest, AStoppedImportLeavesTheOldDestination) {
+  const fs::path ishul = root.path() / "ishul";
+  fs::create_directories(ishul);
+  std::vector<std::vector<std::string>> rows;
+  for (int odd = 1; odd <= 20; ++odd)
+    for (const char* dr : {"SM", "BK"}) rows.push_back({std::to_string(odd), "a", "1", "1", "1", dr, "50"});
+  auto bad = rows;
+  bad[29][0] = "15x";  // compartment 15
+  const std::vector<std::string> columns{"ODD", "DIL", "POR", "PSK", "ETAZ", "DR_ZKR", "ZAST"};
+  platform::writeFile(ishul / "PP.FST", test::DatovySoubor(columns, bad));
+  const fs::path dest = unit("dst", 3);
+  const auto before = files(dest);
+  port.queueDirectory(ishul.string());
+  port.queueDirectory(dest.string());
+  port.queueAnswer(platform::Answer::Yes);  // empty the destination
+  EXPECT_EQ(run("ishul98-vorg98").status, RunStatus::NotDone);
+  ASSERT_FALSE(port.messages().empty());
+  EXPECT_NE(port.messages().back().find("15x"), std::string::npos) << port.messages().back();
+  EXPECT_TRUE(files(dest) == before) << "the old unit is kept byte for byte";
+  std::vector<std::string> beside;
+  for (const auto& e : fs::directory_iterator(dest.parent_path())) beside.push_back(e.path().filename().string());
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{"PHS", "data"}));
+
+  platform::writeFile(ishul / "PP.FST", test::DatovySoubor(columns, rows));
+  port.clearCalls();
+  port.queueDirectory(ishul.string());
+  port.queueDirectory(dest.string());
+  port.queueAnswer(platform::Answer::Yes);
+  ASSERT_EQ(run("ishul98-vorg98").status, RunStatus::Done) << ::testing::PrintToString(port.messages());
+  EXPECT_EQ(rowsOf(dest, "ODDELENI.DB").size(), 20u);
+  EXPECT_EQ(rowsOf(dest, "DREVINA.DB").size(), 40u);
 }
 
 }  // namespace

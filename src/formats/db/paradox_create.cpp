@@ -49,15 +49,17 @@ void createParadoxTable(const fs::path& file, const std::vector<FieldDef>& defs,
   }
   pxdoc_t* doc = newPxDoc();
   clearPxLastError();
-  bool ok = doc && PX_create_fp(doc, fields, static_cast<int>(defs.size()), fp,
+  const bool fits = platform::writeFits();
+  bool ok = fits && doc && PX_create_fp(doc, fields, static_cast<int>(defs.size()), fp,
                                 keyFields ? pxfFileTypIndexDB : pxfFileTypNonIndexDB) == 0;
-  if (doc) {
+  if (doc && fits) {
     PX_delete(doc);  // frees fields
   } else {
+    if (doc) PX_delete(doc);
     for (std::size_t k = 0; k < defs.size(); ++k) std::free(fields[k].px_fname);
     std::free(fields);
   }
-  std::string why = pxLastError();
+  std::string why = fits ? pxLastError() : std::strerror(ENOSPC);
   int fd = ::fileno(fp);
   std::vector<unsigned char> header;
   if (ok && std::fflush(fp) == 0) {

@@ -10,6 +10,7 @@
 
 #include "formats/db/paradox_pxlib.h"
 #include "formats/db/paradox_store.h"
+#include "platform/file_system.h"
 
 namespace lestra::formats::db::paradox {
 
@@ -221,17 +222,22 @@ void ParadoxStore::writePrimaryIndex() {
     fields[i].px_fdc = f.type == kBcd ? f.infoSize : 0;
   }
   clearPxLastError();
-  bool ok = doc && PX_create_fp(doc, fields, h_.keyFields, fp, pxfFileTypPrimIndex) == 0;
-  if (doc)
+  const bool fits = platform::writeFits();
+  bool ok = fits && doc && PX_create_fp(doc, fields, h_.keyFields, fp, pxfFileTypPrimIndex) == 0;
+  if (doc && fits) {
     PX_delete(doc);  // frees fields
-  else
+  } else {
+    if (doc) PX_delete(doc);
+    for (int i = 0; i < h_.keyFields; ++i) std::free(fields[i].px_fname);
     std::free(fields);
+  }
   int fd = ::fileno(fp);
   auto fail = [&](const std::string& why) {
     std::fclose(fp);
     ::unlink(tmp.c_str());
     throw EngineError(EngineErrorCode::Io, target.string(), why);
   };
+  if (!fits) fail(std::strerror(ENOSPC));
   if (!ok || std::fflush(fp) != 0) fail("pxlib cannot create the index: " + pxLastError());
   unsigned char fixed[4];
   if (!readAll(fd, fixed, 4, 0)) fail("pxlib wrote no index header");
@@ -250,6 +256,7 @@ void ParadoxStore::writePrimaryIndex() {
       px_encrypt_db_block(buffer.data(), buffer.data(), h_.encryption, static_cast<unsigned long>(blockSize),
                           static_cast<unsigned long>(num));
     off_t at = static_cast<off_t>(header.size()) + static_cast<off_t>(num - 1) * blockSize;
+    if (!platform::writeFits()) fail(std::strerror(errno));
     if (::pwrite(fd, buffer.data(), buffer.size(), at) != static_cast<ssize_t>(buffer.size()))
       fail(std::strerror(errno));
   };

@@ -8,6 +8,7 @@
 
 #include "formats/db/paradox_pxlib.h"
 #include "formats/db/paradox_store.h"
+#include "platform/file_system.h"
 
 namespace lestra::formats::db::paradox {
 
@@ -226,6 +227,7 @@ int ParadoxStore::allocateBlock() {
 
 void ParadoxStore::writeAt(off_t offset, const void* data, std::size_t n) {
   const char* p = static_cast<const char*>(data);
+  if (!platform::writeFits()) throw EngineError(EngineErrorCode::Io, name_, std::strerror(errno));
   while (n > 0) {
     ssize_t w = ::pwrite(fd_, p, n, offset);
     if (w < 0 && errno == EINTR) continue;

@@ -60,7 +60,7 @@ void upgradeTables(vorg98::TOvr98& m) {
 
 TOvr::TOvr(const OvrOptions& options)
     : vorg98::TOvr98(vorg98::Ovr98Options{options.role, options.allowDialog, options.refuseDirectory,
-                                          options.refuseText},
+                                          options.refuseText, options.replaceWhole},
                      layoutProfile(options.role, readVvgIni())),
       settings_(readVvgIni()) {
   queries_ = std::make_unique<db::Connection>(databaseNames97(options.role).queries);

@@ -38,6 +38,7 @@ struct OvrOptions {
   Role role = Role::Destination;
   bool allowDialog = true;  // false: the stored directory is used as it is
   std::string refuseDirectory = {}, refuseText = {};  // as for the Vorg 98 module
+  bool replaceWhole = false;                          // as for the Vorg 98 module
 };
 
 class TOvr : public vorg98::TOvr98 {

@@ -284,23 +284,31 @@ TOvr98::TOvr98(const Ovr98Options& options, LayoutProfile profile)
   try {
     openSequence(options);
   } catch (const platform::OperationAborted&) {
-    close();
+    closeQuietly();
     throw;
   } catch (const db::EngineError& e) {
-    close();
+    closeQuietly();
     std::string what = e.object().empty() ? std::string("?") : e.object();
     std::string text = (e.code() == db::EngineErrorCode::NotConnected ? "Nelze otevřít databázi "
                                                                       : "Nelze otevřít tabulku ") +
                        what + ": " + e.text();
     ui().error(text);
     throw platform::OperationAborted(text);
+  } catch (const std::runtime_error& e) {
+    // Held by another run, or no work copy could be made.
+    closeQuietly();
+    ui().error(e.what());
+    throw platform::OperationAborted(e.what());
   }
 }
 
-TOvr98::~TOvr98() {
+TOvr98::~TOvr98() { closeQuietly(); }
+
+void TOvr98::closeQuietly() noexcept {
   try {
     close();
   } catch (...) {
+    // Nothing to tell here: a run that wanted the tables calls commit().
   }
 }
 
@@ -310,7 +318,19 @@ DataDirectoryDialog g_dialog;
 
 void setDataDirectoryDialog(DataDirectoryDialog dialog) { g_dialog = std::move(dialog); }
 
-std::string TOvr98::chooseDataPath(bool allowDialog) {
+namespace {
+// The source's directory, one inside it, and for a module that replaces its
+// directory whole, one that holds the source.
+bool refusedDirectory(const Ovr98Options& o, const std::string& dir) {
+  if (o.refuseDirectory.empty() || dir.empty()) return false;
+  const bool replaces = o.replaceWhole || o.replacement;
+  return platform::directoryWithin(dir, o.refuseDirectory) ||
+         (replaces && platform::directoryWithin(o.refuseDirectory, dir));
+}
+}  // namespace
+
+std::string TOvr98::chooseDataPath(const Ovr98Options& options) {
+  const bool allowDialog = options.allowDialog;
   platform::IniFile ini(platform::homeFile(kVvgIni).string());
   const std::string key = role_ == Role::Source ? "DataNacist" : "DATA";
   std::string line = ini.readString(kIniSection, key, defaultDataPathLine());
@@ -326,6 +346,9 @@ std::string TOvr98::chooseDataPath(bool allowDialog) {
     request.initial = initial;
     // New directories are made from the Vorg 98 template only.
     request.offerNewDirectory = !source && !profile_.older;
+    request.refused = [&options](const std::string& dir) {
+      return refusedDirectory(options, platform::absolutePath(dir).string());
+    };
     std::optional<std::string> chosen;
     if (g_dialog)
       chosen = g_dialog(request);
@@ -368,13 +391,18 @@ void TOvr98::requireUnitDirectory(const std::string& dataDir) const {
 }
 
 void TOvr98::openSequence(const Ovr98Options& options) {
-  std::string line = chooseDataPath(options.allowDialog);
-  if (!options.refuseDirectory.empty() &&
-      platform::sameDirectory(directoryOfLine(line), options.refuseDirectory)) {
+  replacement_ = options.replacement;
+  std::string line = replacement_ ? "PATH=" + replacement_->target().string() : chooseDataPath(options);
+  const std::string target = directoryOfLine(line);
+  if (refusedDirectory(options, target)) {
     ui().error(options.refuseText);
     throw platform::OperationAborted(options.refuseText);
   }
-  requireUnitDirectory(directoryOfLine(line));
+  requireUnitDirectory(target);
+  if (role_ == Role::Source)
+    lock_ = std::make_unique<platform::DirectoryLock>(target, platform::DirectoryLock::Mode::Shared);
+  else if (options.replaceWhole && !replacement_ && platform::directoryExists(target))
+    replacement_ = std::make_shared<platform::DirectoryReplacement>(target);
   db::addTablePassword("jw");
 
   auto connect = [](const std::string& name, const std::string& path) {
@@ -384,7 +412,7 @@ void TOvr98::openSequence(const Ovr98Options& options) {
     c->connect();
     return c;
   };
-  const std::string dataDir = directoryOfLine(line);
+  const std::string dataDir = replacement_ ? replacement_->work().string() : target;
   data_ = connect(names_.data, dataDir);
   if (profile_.phsAccess) {
     phs_ = connect(names_.phs, phsPathOf(dataDir));
@@ -612,6 +640,10 @@ std::string TOvr98::dataDirectory() const {
     if (eq != std::string::npos) return line.substr(eq + 1);
   }
   return {};
+}
+
+std::string TOvr98::targetDirectory() const {
+  return replacement_ ? replacement_->target().string() : dataDirectory();
 }
 
 std::string TOvr98::phsDirectory() const { return phs_ ? phs_->settings().param("PATH") : std::string(); }
@@ -1014,7 +1046,7 @@ bool TOvr98::VyprazdniZdroj(bool ask) {
     platform::Answer a = ui().question(
         "Dotaz na úplné vymazání zdroje",
         "Vymazat všechna data ze zdroje ?\nData obsahují " + std::to_string(count) + " různých oddělení.\n" +
-            dataDirectory(),
+            targetDirectory(),
         true);
     if (a == platform::Answer::Cancel) throw platform::OperationAborted("ukončit");
     if (a != platform::Answer::Yes) return false;
@@ -1046,23 +1078,41 @@ bool TOvr98::VyprazdniZdroj(bool ask) {
 
 void TOvr98::close() {
   binding_.reset();
-  auto closeOne = [](db::Table& t) {
+  std::exception_ptr first;
+  auto attempt = [&](const std::function<void()>& step) {
     try {
-      if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) t.post();
-    } catch (const db::EngineError&) {
-      t.cancel();
+      step();
+    } catch (...) {
+      if (!first) first = std::current_exception();
     }
-    t.close();
+  };
+  auto closeOne = [&](db::Table& t) {
+    attempt([&] {
+      try {
+        if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) t.post();
+      } catch (...) {
+        t.cancel();
+        throw;
+      }
+    });
+    attempt([&] { t.close(); });
   };
   for (auto& [v, t] : navrh_) closeOne(*t);
   // Children first, so no detail follows a master that is closing.
   for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) closeOne(*it->second);
-  for (auto& t : codeLists_) t->close();
+  for (auto& t : codeLists_) attempt([&] { t->close(); });
   navrh_.clear();
   tables_.clear();
   codeLists_.clear();
   for (auto* c : {&data_, &cis_, &phs_})
-    if (*c) (*c)->disconnect();
+    if (*c) attempt([&] { (*c)->disconnect(); });
+  lock_.reset();
+  if (first) std::rethrow_exception(first);
+}
+
+void TOvr98::commit() {
+  close();
+  if (replacement_) replacement_->place();
 }
 
 void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::string& newName) {

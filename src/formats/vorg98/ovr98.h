@@ -17,6 +17,8 @@
 #include "formats/db/table.h"
 #include "formats/vorg98/text_columns.h"
 #include "formats/vorg98/vorg98_layout.h"
+#include "platform/directory_lock.h"
+#include "platform/directory_replacement.h"
 
 namespace lestra::forest {
 class tciselnik;
@@ -65,6 +67,9 @@ struct DataDirectoryRequest {
   std::string initial;
   std::string mask = "*.DB";
   bool offerNewDirectory = false;  // every destination
+  // Whether the run refuses a directory (see Ovr98Options::refuseDirectory):
+  // such a directory is not made as a new one.
+  std::function<bool(const std::string&)> refused;
 };
 using DataDirectoryDialog = std::function<std::optional<std::string>(const DataDirectoryRequest&)>;
 void setDataDirectoryDialog(DataDirectoryDialog dialog);
@@ -104,8 +109,17 @@ struct Ovr98Options {
   bool allowDialog = true;  // false: the stored directory is used as it is
   // A directory the module must not open (the source of a conversion): the
   // text is shown and the opening ends before any table is touched.
+  // Also refused: a directory inside it, and for a module that replaces its
+  // directory whole, one that holds it.
   std::string refuseDirectory = {};
   std::string refuseText = {};
+  // The tables are written in a work copy beside the directory, which takes
+  // the directory's place only in commit(); the directory is held alone until
+  // then. Without commit() the directory stays as it was.
+  bool replaceWhole = false;
+  // A replacement begun by an earlier module of the same run: this one opens
+  // its work copy (no dialog, nothing copied again).
+  std::shared_ptr<platform::DirectoryReplacement> replacement = {};
 };
 
 class TOvr98 {
@@ -136,8 +150,13 @@ class TOvr98 {
   db::Connection& dataConnection() { return *data_; }
   db::Connection& codeListConnection() { return *cis_; }
   db::Connection& phsConnection() { return *phs_; }
-  // The text after the first "=" of the data connection's PATH line.
+  // The text after the first "=" of the data connection's PATH line: where
+  // the tables are (the work copy of a module replacing its directory).
   std::string dataDirectory() const;
+  // The directory the user chose: dataDirectory(), or the one the work copy
+  // replaces.
+  std::string targetDirectory() const;
+  const std::shared_ptr<platform::DirectoryReplacement>& replacement() const { return replacement_; }
   std::string phsDirectory() const;
   const PhsSwitches& switches() const { return switches_; }
 
@@ -188,8 +207,12 @@ class TOvr98 {
   // reported and recorded in upgradeFailures().
   bool addColumnsOnCopy(DataTable t, const std::vector<std::pair<std::string, std::string>>& columns);
 
-  // Posts and closes every table, disconnects.
+  // Posts and closes every table, disconnects. Every table is closed; the
+  // first failure is raised afterwards.
   void close();
+  // Ends a run that wrote the tables: close(), then the work copy takes the
+  // directory's place. A failure is raised and the directory stays as it was.
+  void commit();
 
   // The upgrade steps that failed while opening, each naming its table and
   // the cause (they were reported to the user as well).
@@ -198,7 +221,8 @@ class TOvr98 {
  private:
   friend void PrejmenujDatabazi(TOvr98& module, db::Connection& connection, const std::string& newName);
   void openSequence(const Ovr98Options& options);
-  std::string chooseDataPath(bool allowDialog);
+  void closeQuietly() noexcept;
+  std::string chooseDataPath(const Ovr98Options& options);
   void requireUnitDirectory(const std::string& dataDir) const;
   void openCodeLists();
   void openPhsTables();
@@ -221,6 +245,8 @@ class TOvr98 {
 
   Role role_;
   LayoutProfile profile_;
+  std::shared_ptr<platform::DirectoryReplacement> replacement_;
+  std::unique_ptr<platform::DirectoryLock> lock_;  // a source, held shared
   DatabaseNames names_;
   PhsSwitches switches_;
   std::unique_ptr<db::Connection> data_, cis_, phs_;
