@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using lestra::formats::unittest::rowsPerCompartment;
+using lestra::formats::unittest::files;
 
 class ConvertCommandTest : public LestraScratch {
  protected:
