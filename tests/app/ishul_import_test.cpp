@@ -41,6 +41,21 @@ class IshulImportTest : public AppTest {
     platform::writeFile(platform::homeFile("UnivExp.ini"), master);
   }
   RunResult run(const char* name) { return workbench.run(*findOperation(name)); }
+  // A directory of IS HÚL files written here, with an LHC.FST unless one is given.
+  fs::path ishulFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+    const fs::path ishul = root.path() / "ishul";
+    fs::create_directories(ishul);
+    platform::writeFile(ishul / "LHC.FST", test::DatovySoubor({"LHC_KOD", "LHC_NAZ"}, {{"7", "Ukázka"}}));
+    for (const auto& [name, bytes] : files) platform::writeFile(ishul / name, bytes);
+    return ishul;
+  }
+  // The import of the directory into a new Vorg 98 directory.
+  RunResult importInto(const fs::path& ishul, const fs::path& dest) {
+    port.clearCalls();
+    port.queueDirectory(ishul.string());
+    port.queueDirectory(dest.string());
+    return run("ishul98-vorg98");
+  }
   Workbench workbench;
 };
 
@@ -88,6 +103,7 @@ TEST_F(IshulImportTest, RowsMergeByCompartment) {
                                                             {"2", "b", "1", "1", "1", "DB", "100"}}));
   platform::writeFile(ishul / "JP.FST", test::DatovySoubor({"ODD", "DIL", "POR", "JP", "JP_P"}, {{"1", "a", "1", "1", "0.5"}}));
   platform::writeFile(ishul / "BZL.FST", test::DatovySoubor({"ODD", "DIL", "POR", "BZL", "BZL_P"}, {{"3", "c", "1", "1", "0.2"}}));
+  platform::writeFile(ishul / "LHC.FST", test::DatovySoubor({"LHC_KOD"}, {{"7"}}));
   const fs::path dest = root.path() / "dest" / "zdroj";
   port.queueDirectory(ishul.string());
   port.queueDirectory(dest.string());
