@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/catalogue.h"
 #include "app/ishul_import.h"
 #include "app/lesni_celek.h"
@@ -139,6 +141,109 @@ TEST_F(IshulImportTest, ADirectoryWithoutDataFilesChangesNothing) {
   EXPECT_NE(port.messages()[0].find(ishul.string()), std::string::npos);
   EXPECT_EQ(files(dest), before);
   EXPECT_EQ(port.pendingAnswers(), 1u) << "the destination is not asked for";
+}
+
+// A file the import cannot do without that is missing, a directory, empty or
+// without a readable header stops the import before the destination is asked
+// for: the message names the file and the destination stays as it was.
+TEST_F(IshulImportTest, UnusableMainFileStopsBeforeTheDestination) {
+  const std::string pp = test::DatovySoubor({"ODD", "DIL", "POR"}, {{"1", "a", "1"}});
+  const std::string lhc = test::DatovySoubor({"LHC_KOD"}, {{"7"}});
+  const std::string bzl = test::DatovySoubor({"ODD", "DIL", "POR", "BZL"}, {{"1", "a", "1", "1"}});
+  struct Case {
+    const char* name;
+    const char* file;  // the file made unusable
+    int how;           // 0 missing, 1 a directory, 2 empty, 3 a header cut short
+    std::string says;
+  } cases[] = {
+      {"PP.FST missing", "PP.FST", 0, "chybí soubor PP.FST; nic se nezapisuje."},
+      {"PP.FST a directory", "PP.FST", 1, "PP.FST\" není soubor; nic se nezapisuje."},
+      {"PP.FST empty", "PP.FST", 2, "PP.FST\" je prázdný; nic se nezapisuje."},
+      {"PP.FST header cut", "PP.FST", 3, "PP.FST\" nelze přečíst; nic se nezapisuje."},
+      {"LHC.FST missing", "LHC.FST", 0, "chybí soubor LHC.FST; nic se nezapisuje."},
+      {"LHC.FST a directory", "LHC.FST", 1, "LHC.FST\" není soubor; nic se nezapisuje."},
+      {"LHC.FST empty", "LHC.FST", 2, "LHC.FST\" je prázdný; nic se nezapisuje."},
+  };
+  const fs::path dest = unit("dst", 1);
+  const auto before = files(dest);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path ishul = root.path() / "ishul" / c.name;
+    fs::create_directories(ishul);
+    for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"PP.FST", pp}, {"LHC.FST", lhc},
+                                      {"BZL.FST", bzl}}) {
+      if (name != c.file)
+        platform::writeFile(ishul / name, bytes);
+      else if (c.how == 1)
+        fs::create_directories(ishul / name);
+      else if (c.how == 2)
+        platform::writeFile(ishul / name, "");
+      else if (c.how == 3)
+        platform::writeFile(ishul / name, "@\r\n&\r\n3\r\nODD\r\n");
+    }
+    port.clearCalls();
+    port.queueDirectory(ishul.string());
+    EXPECT_EQ(run("ishul98-vorg98").status, RunStatus::NotDone);
+    ASSERT_FALSE(port.messages().empty());
+    EXPECT_NE(port.messages().back().find(c.says), std::string::npos) << port.messages().back();
+    const auto dialogs = std::count_if(port.calls().begin(), port.calls().end(), [](const platform::UiCall& call) {
+      return call.kind == platform::UiCall::Kind::ChooseDirectory;
+    });
+    EXPECT_EQ(dialogs, 1) << "only the IS HÚL directory is asked for";
+    EXPECT_EQ(port.pendingAnswers(), 0u);
+    EXPECT_EQ(files(dest), before);
+  }
+}
+
+// A compartment number that no unit has stops the import like one that is
+// no number, naming the file, the line and the column.
+TEST_F(IshulImportTest, InvalidCompartmentNumberStopsTheImport) {
+  for (const char* odd : {"-5", "", "x", "32000"}) {
+    SCOPED_TRACE(odd);
+    const fs::path ishul = ishulFiles(
+        {{"PP.FST", test::DatovySoubor({"ODD", "DIL", "POR"}, {{"1", "a", "1"}, {odd, "b", "1"}})}});
+    const fs::path dest = root.path() / ("dest" + std::string(odd)) / "zdroj";
+    EXPECT_EQ(importInto(ishul, dest).status, RunStatus::NotDone);
+    ASSERT_FALSE(port.messages().empty());
+    EXPECT_NE(port.messages().back().find("(soubor \"" + (ishul / "PP.FST").string() + "\", řádek 9, sloupec ODD)"),
+              std::string::npos)
+        << port.messages().back();
+    EXPECT_NE(port.messages().back().find("import se zastavuje"), std::string::npos);
+  }
+}
+
+// A unit name longer than its column is cut to the column with a warning,
+// not stored empty.
+TEST_F(IshulImportTest, OverLongUnitNameIsCutToItsColumnWithAWarning) {
+  const std::string name = "Lesní celek Žďár " + std::string(2983, 'x');
+  const fs::path ishul = ishulFiles({{"PP.FST", test::DatovySoubor({"ODD", "DIL", "POR"}, {{"1", "a", "1"}})},
+                                     {"LHC.FST", test::DatovySoubor({"LHC_KOD", "LHC_NAZ"}, {{"7", name}})}});
+  const fs::path dest = root.path() / "dest" / "zdroj";
+  ASSERT_EQ(importInto(ishul, dest).status, RunStatus::Done) << ::testing::PrintToString(port.messages());
+  const auto lhc = rowsOf(dest, "LHC.DB");
+  ASSERT_EQ(lhc.size(), 1u);
+  EXPECT_EQ(lhc[0].at("LHC_NAZ"), "Lesní celek Žďár " + std::string(23, 'x'));
+  ASSERT_EQ(port.warnings().size(), 1u) << ::testing::PrintToString(port.warnings());
+  EXPECT_NE(port.warnings()[0].find("Hodnota LHC_NAZ hlavičky LHC má 2000 znaků, sloupec LHC_NAZ tabulky LHC.DB "
+                                    "jich pojme 40"),
+            std::string::npos)
+      << port.warnings()[0];
+}
+
+// Rows after the count the header declares are imported and reported; LF
+// line ends read like CR LF.
+TEST_F(IshulImportTest, RowsBeyondTheDeclaredCountAreImportedWithAWarning) {
+  std::string pp = test::DatovySoubor({"ODD", "DIL", "POR"}, {{"1", "a", "1"}, {"2", "a", "1"}, {"3", "a", "1"}}, 1);
+  pp.erase(std::remove(pp.begin(), pp.end(), '\r'), pp.end());
+  const fs::path ishul = ishulFiles({{"PP.FST", pp}});
+  const fs::path dest = root.path() / "dest" / "zdroj";
+  ASSERT_EQ(importInto(ishul, dest).status, RunStatus::Done) << ::testing::PrintToString(port.messages());
+  EXPECT_EQ(rowsOf(dest, "ODDELENI.DB").size(), 3u);
+  ASSERT_EQ(port.warnings().size(), 1u) << ::testing::PrintToString(port.warnings());
+  EXPECT_NE(port.warnings()[0].find("Hlavička uvádí 1 řádků dat, soubor jich má 3; 2 řádků za tímto počtem se čte "
+                                    "také (soubor \"" + (ishul / "PP.FST").string() + "\", řádek 9)"),
+            std::string::npos)
+      << port.warnings()[0];
 }
 
 }  // namespace
