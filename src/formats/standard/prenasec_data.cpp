@@ -251,7 +251,8 @@ void TPrenasecZeStandarduData::NactiRadek() {
     for (int i = 0; i < n; ++i) hodnoty_[static_cast<std::size_t>(i)]->SetAsString("");
     return;
   }
-  if (cisloRadku_ == pocetRadku_ + 1) radekPrvnihoNavic_ = radekSouboru_;
+  if (static_cast<std::int64_t>(cisloRadku_) == static_cast<std::int64_t>(pocetRadku_) + 1)
+    radekPrvnihoNavic_ = radekSouboru_;
   if (n == 0) {
     znaky_.PreskocRadek();
     return;
