@@ -95,7 +95,7 @@ TEST_F(IshulImportTest, ExportImportExportGivesTheSameFiles) {
 }
 
 // Rows of one compartment spread over the files end in one saved compartment;
-// a compartment only in BZL.FST is built and saved too.
+// a compartment only in BZL.FST or only in OST.FST is built and saved too.
 TEST_F(IshulImportTest, RowsMergeByCompartment) {
   const fs::path ishul = root.path() / "ishul";
   fs::create_directories(ishul);
@@ -105,6 +105,8 @@ TEST_F(IshulImportTest, RowsMergeByCompartment) {
                                                             {"2", "b", "1", "1", "1", "DB", "100"}}));
   platform::writeFile(ishul / "JP.FST", test::DatovySoubor({"ODD", "DIL", "POR", "JP", "JP_P"}, {{"1", "a", "1", "1", "0.5"}}));
   platform::writeFile(ishul / "BZL.FST", test::DatovySoubor({"ODD", "DIL", "POR", "BZL", "BZL_P"}, {{"3", "c", "1", "1", "0.2"}}));
+  platform::writeFile(ishul / "OST.FST", test::DatovySoubor({"ODD", "DIL", "POR", "OST", "OST_P"},
+                                                            {{"1", "a", "1", "1", "0.3"}, {"4", "d", "1", "1", "0.1"}}));
   platform::writeFile(ishul / "LHC.FST", test::DatovySoubor({"LHC_KOD"}, {{"7"}}));
   const fs::path dest = root.path() / "dest" / "zdroj";
   port.queueDirectory(ishul.string());
@@ -114,12 +116,15 @@ TEST_F(IshulImportTest, RowsMergeByCompartment) {
   std::vector<std::string> saved;
   for (const auto& s : port.statusLines())
     if (s.rfind("Ulozeno oddeleni ", 0) == 0) saved.push_back(s);
-  EXPECT_EQ(saved, (std::vector<std::string>{"Ulozeno oddeleni 1", "Ulozeno oddeleni 2", "Ulozeno oddeleni 3"}));
+  EXPECT_EQ(saved, (std::vector<std::string>{"Ulozeno oddeleni 1", "Ulozeno oddeleni 2", "Ulozeno oddeleni 3",
+                                             "Ulozeno oddeleni 4"}));
   const auto rows = rowsPerCompartment(dest, formats::vorg98::dataTables());
   EXPECT_EQ(rows.at("1").at("DREVINA.DB"), 2u);
   EXPECT_EQ(rows.at("1").at("JINE_POZ.DB"), 1u);
   EXPECT_EQ(rows.at("2").at("DREVINA.DB"), 1u);
   EXPECT_EQ(rows.at("3").at("BEZLESI.DB"), 1u);
+  EXPECT_EQ(rows.at("1").at("OST_POZ.DB"), 1u);
+  EXPECT_EQ(rows.at("4").at("OST_POZ.DB"), 1u);
   EXPECT_EQ(rows.count("?"), 0u);
 }
 
