@@ -1,6 +1,8 @@
 #include "app/ishul_import.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "app/driver.h"
 #include "app/lesni_celek.h"
@@ -14,6 +16,9 @@
 #include "formats/standard/prenasec_data.h"
 #include "formats/vorg98/ovr98.h"
 #include "formats/vorg98/phs_tables.h"
+#include "formats/vorg98/vorg98_layout.h"
+#include "framework/property.h"
+#include "platform/codepage.h"
 #include "formats/vorg98/vorg98_io.h"
 #include "platform/file_system.h"
 #include "platform/home.h"
@@ -59,7 +64,9 @@ struct Soubor {
     importer = std::make_unique<st::TImportStandardPP_FST>();
     importer->SetLHC(&header);
     importer->SetDruhDat(kind);
-    importer->SetOddelovac(reader->GetOddelovacPropert());
+    // Pieces of one value (categories, damage, afforestation) are split at the
+    // file's own multi-value separator.
+    importer->SetOddelovac(reader->GetOddelovacMeziNasobnymiHodnotami());
     importer->SetJmenoTextFile(name);
     importer->SetPUVOD_DAT_PP(puvod);
     importer->SetInput(reader.get());
@@ -77,6 +84,44 @@ struct Soubor {
     return out;
   }
 };
+
+// A file the import cannot do without: present, a regular file, not empty.
+// False after a message naming it.
+bool mainFilePresent(const fs::path& dir, const std::string& directory, const char* name) {
+  auto path = platform::findInDirectory(dir, name);
+  if (!path) {
+    ui().message("V adresáři ISHÚL \"" + directory + "\" chybí soubor " + name + "; nic se nezapisuje.");
+    return false;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(*path, ec)) {
+    ui().message("\"" + path->string() + "\" není soubor; nic se nezapisuje.");
+    return false;
+  }
+  if (fs::file_size(*path, ec) == 0 || ec) {
+    ui().message("Soubor \"" + path->string() + "\" je prázdný; nic se nezapisuje.");
+    return false;
+  }
+  return true;
+}
+
+// The header's texts cut to the columns of LHC.DB, each cut with a warning.
+void cutHeaderTexts(forest::TLHC& header) {
+  const v98::TableLayout* layout = v98::findLayout("LHC.DB");
+  if (layout == nullptr) return;
+  for (const v98::ColumnDef& column : layout->columns) {
+    if (column.type != v98::ColumnType::Alpha || column.size <= 0) continue;
+    if (header.ClassType().FindProperty(column.name) == nullptr) continue;
+    const std::string value = framework::GetPropertyValueText(&header, column.name);
+    const std::size_t length = platform::utf8Length(value);
+    if (length <= static_cast<std::size_t>(column.size)) continue;
+    const std::string cut = platform::utf8Left(value, static_cast<std::size_t>(column.size));
+    ui().warning("Hodnota " + column.name + " hlavičky LHC má " + std::to_string(length) + " znaků, sloupec " +
+                 column.name + " tabulky LHC.DB jich pojme " + std::to_string(column.size) +
+                 "; ukládá se zkrácená na \"" + cut + "\".");
+    framework::SetPropertyValueText(&header, column.name, cut);
+  }
+}
 
 void loadCodeList(const fs::path& dir, const char* name, forest::TLesniMnozina* set, bool always) {
   auto path = platform::findInDirectory(dir, name);
@@ -101,6 +146,25 @@ bool ZeStandardu(TLesniCelek& s, const GeneraceImportu& g, const std::string& di
     ui().message("V adresáři ISHÚL \"" + directory + "\" není žádný ze souborů PP.FST, BZL.FST a JP.FST.");
     return false;
   }
+  // The stands and the unit header must be there before the destination is touched.
+  if (!mainFilePresent(dir, directory, "PP.FST")) return false;
+  if (g.readLhcFst && !mainFilePresent(dir, directory, "LHC.FST")) return false;
+
+  // The readers, each with its first row; a file whose header cannot be read
+  // stops the import before anything is written.
+  forest::TLHC& header = *s.LHC();
+  const std::int32_t kind = s.DruhDat();
+  Soubor pp(dir, "PP.FST", g.puvodDatPP, header, kind);
+  Soubor bzl(dir, "BZL.FST", g.puvodDatOthers, header, kind);
+  Soubor jp(dir, "JP.FST", g.puvodDatOthers, header, kind);
+  Soubor ost(dir, "OST.FST", g.puvodDatOthers, header, kind);
+  std::unique_ptr<Soubor> lhc;
+  if (g.readLhcFst) lhc = std::make_unique<Soubor>(dir, "LHC.FST", g.puvodDatOthers, header, kind);
+  for (const Soubor* f : {&pp, &bzl, &jp, &ost, lhc.get()})
+    if (f != nullptr && f->present && !f->reader->HlavickaPlatna()) {
+      ui().message("Hlavičku souboru \"" + f->reader->Cesta() + "\" nelze přečíst; nic se nezapisuje.");
+      return false;
+    }
 
   // Code lists into the holder.
   forest::TCiselNemor& holder = *s.GetCiselNemor();
@@ -144,16 +208,7 @@ bool ZeStandardu(TLesniCelek& s, const GeneraceImportu& g, const std::string& di
     ~Release() { s.SetOvr98(nullptr); }
   } release{s};
 
-  forest::TLHC& header = *s.LHC();
-  const std::int32_t kind = s.DruhDat();
-  Soubor pp(dir, "PP.FST", g.puvodDatPP, header, kind);
-  Soubor bzl(dir, "BZL.FST", g.puvodDatOthers, header, kind);
-  Soubor jp(dir, "JP.FST", g.puvodDatOthers, header, kind);
-  std::unique_ptr<Soubor> lhc;
-  if (g.readLhcFst) {
-    lhc = std::make_unique<Soubor>(dir, "LHC.FST", g.puvodDatOthers, header, kind);
-    if (lhc->present && !lhc->konec()) lhc->pass(true);
-  }
+  if (lhc && lhc->present && !lhc->konec()) lhc->pass(true);
 
   using K = st::KlicovySloupec;
   bool result = false, first = true;
@@ -164,46 +219,65 @@ bool ZeStandardu(TLesniCelek& s, const GeneraceImportu& g, const std::string& di
     forest::TOddeleni* c = inHand();
     return c == nullptr || c->GetUlozeno() || c->GetODD() == odd;
   };
+  // The files in merge order: a row group runs when its compartment comes
+  // before the current ones of the files above it and not after those below
+  // it, so the rows of one compartment are taken from PP, BZL, JP and OST in
+  // this order and the compartment is saved once.
+  struct Skupina {
+    Soubor* f;
+    std::string (*status)(const Soubor&);
+  };
+  const Skupina skupiny[] = {
+      {&pp,
+       [](const Soubor& f) {
+         return "PP \"" + f.key({K::ODD, K::DIL, K::POR, K::PSK, K::ETAZ, K::DR_ZKR}) + "\"";
+       }},
+      {&bzl,
+       [](const Soubor& f) {
+         return "BZL\"" + f.key({K::ODD, K::DIL, K::POR}) + ",Bezlesi \"" + f.reader->Hodnota(K::BZL) + "\"";
+       }},
+      {&jp,
+       [](const Soubor& f) {
+         return "JINY POZ \"" + f.key({K::ODD, K::DIL, K::POR}) + ",JINY \"" + f.reader->Hodnota(K::JP) + "\"";
+       }},
+      {&ost,
+       [](const Soubor& f) {
+         return "OST \"" + f.key({K::ODD, K::DIL, K::POR}) + ",OSTATNI \"" + f.reader->Hodnota(K::OST) + "\"";
+       }},
+  };
+  constexpr std::size_t kSkupin = std::size(skupiny);
+  auto muzeBezet = [&](std::size_t k) {
+    const Soubor& f = *skupiny[k].f;
+    if (f.konec()) return false;
+    const std::int32_t odd = f.odd();
+    for (std::size_t j = 0; j < kSkupin; ++j) {
+      const Soubor& o = *skupiny[j].f;
+      if (j == k || o.konec()) continue;
+      if (j < k ? !(odd < o.odd()) : !(odd <= o.odd())) return false;
+    }
+    return k == 0 || gate(odd);
+  };
+  auto zbyvaRadku = [&]() {
+    for (const Skupina& sk : skupiny)
+      if (!sk.f->konec()) return true;
+    return false;
+  };
   try {
-    while (!pp.konec() || !bzl.konec() || !jp.konec()) {
-      const std::int32_t PP = pp.odd(), BZL = bzl.odd(), JP = jp.odd();
+    while (zbyvaRadku()) {
       bool progressed = false;
-      if (!pp.konec() && (bzl.konec() || BZL >= PP) && (jp.konec() || JP >= PP)) {
-        StavovyRadek(s, "Z IS HÚL načítám oddělení " + std::to_string(PP));
+      for (std::size_t k = 0; k < kSkupin; ++k) {
+        if (!muzeBezet(k)) continue;
+        Soubor& f = *skupiny[k].f;
+        if (k == 0) StavovyRadek(s, "Z IS HÚL načítám oddělení " + std::to_string(f.odd()));
         do {
-          const std::string k = pp.key({K::ODD, K::DIL, K::POR, K::PSK, K::ETAZ, K::DR_ZKR});
-          StavovyRadek(s, "Z IS HÚL nastavuju PP \"" + k + "\"");
-          pp.pass(true);
-          StavovyRadek(s, "Z IS HÚL načítám PP \"" + k + "\"");
-          pp.pass(false);
-          pp.reader->NactiRadek();
+          const std::string what = skupiny[k].status(f);
+          StavovyRadek(s, "Z IS HÚL nastavuju " + what);
+          f.pass(true);
+          StavovyRadek(s, "Z IS HÚL načítám " + what);
+          f.pass(false);
+          f.reader->NactiRadek();
           progressed = true;
-        } while (!pp.konec() && inHand() != nullptr && inHand()->GetODD() == pp.odd());
-      }
-      const std::int32_t PP2 = pp.odd();
-      if (!bzl.konec() && (pp.konec() || bzl.odd() < PP2) && (jp.konec() || jp.odd() >= bzl.odd()) &&
-          gate(bzl.odd())) {
-        do {
-          const std::string k = bzl.key({K::ODD, K::DIL, K::POR}) + ",Bezlesi \"" + bzl.reader->Hodnota(K::BZL);
-          StavovyRadek(s, "Z IS HÚL nastavuju BZL\"" + k + "\"");
-          bzl.pass(true);
-          StavovyRadek(s, "Z IS HÚL načítám BZL\"" + k + "\"");
-          bzl.pass(false);
-          bzl.reader->NactiRadek();
-          progressed = true;
-        } while (!bzl.konec() && inHand() != nullptr && inHand()->GetODD() == bzl.odd());
-      }
-      if (!jp.konec() && (pp.konec() || jp.odd() < pp.odd()) && (bzl.konec() || jp.odd() < bzl.odd()) &&
-          gate(jp.odd())) {
-        do {
-          const std::string k = jp.key({K::ODD, K::DIL, K::POR}) + ",JINY \"" + jp.reader->Hodnota(K::JP);
-          StavovyRadek(s, "Z IS HÚL nastavuju JINY POZ \"" + k + "\"");
-          jp.pass(true);
-          StavovyRadek(s, "Z IS HÚL načítám JINY POZ \"" + k + "\"");
-          jp.pass(false);
-          jp.reader->NactiRadek();
-          progressed = true;
-        } while (!jp.konec() && inHand() != nullptr && inHand()->GetODD() == jp.odd());
+        } while (!f.konec() && inHand() != nullptr && inHand()->GetODD() == f.odd());
       }
       forest::TOddeleni* c = inHand();
       if (c == nullptr || c->GetUlozeno()) {
@@ -211,6 +285,7 @@ bool ZeStandardu(TLesniCelek& s, const GeneraceImportu& g, const std::string& di
         continue;
       }
       if (first) {
+        cutHeaderTexts(header);
         v98::UlozLHC(header, destination);
         first = false;
       }

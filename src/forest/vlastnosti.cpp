@@ -91,7 +91,7 @@ void* TVlastnosti::operator new(std::size_t size) {
 void TVlastnosti::operator delete(void* p, std::size_t size) noexcept {
   if (p == nullptr) return;
   if (size != sizeof(TVlastnosti)) {
-    ::operator delete(p, size);
+    ::operator delete(p);  // the unsized form: every compiler declares it
     return;
   }
   LESTRA_POISON(p, kMisto);

@@ -43,6 +43,21 @@ class IshulImportTest : public AppTest {
     platform::writeFile(platform::homeFile("UnivExp.ini"), master);
   }
   RunResult run(const char* name) { return workbench.run(*findOperation(name)); }
+  // A directory of IS HÚL files written here, with an LHC.FST unless one is given.
+  fs::path ishulFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+    const fs::path ishul = root.path() / "ishul";
+    fs::create_directories(ishul);
+    platform::writeFile(ishul / "LHC.FST", test::DatovySoubor({"LHC_KOD", "LHC_NAZ"}, {{"7", "Ukázka"}}));
+    for (const auto& [name, bytes] : files) platform::writeFile(ishul / name, bytes);
+    return ishul;
+  }
+  // The import of the directory into a new Vorg 98 directory.
+  RunResult importInto(const fs::path& ishul, const fs::path& dest) {
+    port.clearCalls();
+    port.queueDirectory(ishul.string());
+    port.queueDirectory(dest.string());
+    return run("ishul98-vorg98");
+  }
   Workbench workbench;
 };
 
@@ -80,7 +95,7 @@ TEST_F(IshulImportTest, ExportImportExportGivesTheSameFiles) {
 }
 
 // Rows of one compartment spread over the files end in one saved compartment;
-// a compartment only in BZL.FST is built and saved too.
+// a compartment only in BZL.FST or only in OST.FST is built and saved too.
 TEST_F(IshulImportTest, RowsMergeByCompartment) {
   const fs::path ishul = root.path() / "ishul";
   fs::create_directories(ishul);
@@ -90,6 +105,9 @@ TEST_F(IshulImportTest, RowsMergeByCompartment) {
                                                             {"2", "b", "1", "1", "1", "DB", "100"}}));
   platform::writeFile(ishul / "JP.FST", test::DatovySoubor({"ODD", "DIL", "POR", "JP", "JP_P"}, {{"1", "a", "1", "1", "0.5"}}));
   platform::writeFile(ishul / "BZL.FST", test::DatovySoubor({"ODD", "DIL", "POR", "BZL", "BZL_P"}, {{"3", "c", "1", "1", "0.2"}}));
+  platform::writeFile(ishul / "OST.FST", test::DatovySoubor({"ODD", "DIL", "POR", "OST", "OST_P"},
+                                                            {{"1", "a", "1", "1", "0.3"}, {"4", "d", "1", "1", "0.1"}}));
+  platform::writeFile(ishul / "LHC.FST", test::DatovySoubor({"LHC_KOD"}, {{"7"}}));
   const fs::path dest = root.path() / "dest" / "zdroj";
   port.queueDirectory(ishul.string());
   port.queueDirectory(dest.string());
@@ -98,12 +116,15 @@ TEST_F(IshulImportTest, RowsMergeByCompartment) {
   std::vector<std::string> saved;
   for (const auto& s : port.statusLines())
     if (s.rfind("Ulozeno oddeleni ", 0) == 0) saved.push_back(s);
-  EXPECT_EQ(saved, (std::vector<std::string>{"Ulozeno oddeleni 1", "Ulozeno oddeleni 2", "Ulozeno oddeleni 3"}));
+  EXPECT_EQ(saved, (std::vector<std::string>{"Ulozeno oddeleni 1", "Ulozeno oddeleni 2", "Ulozeno oddeleni 3",
+                                             "Ulozeno oddeleni 4"}));
   const auto rows = rowsPerCompartment(dest, formats::vorg98::dataTables());
   EXPECT_EQ(rows.at("1").at("DREVINA.DB"), 2u);
   EXPECT_EQ(rows.at("1").at("JINE_POZ.DB"), 1u);
   EXPECT_EQ(rows.at("2").at("DREVINA.DB"), 1u);
   EXPECT_EQ(rows.at("3").at("BEZLESI.DB"), 1u);
+  EXPECT_EQ(rows.at("1").at("OST_POZ.DB"), 1u);
+  EXPECT_EQ(rows.at("4").at("OST_POZ.DB"), 1u);
   EXPECT_EQ(rows.count("?"), 0u);
 }
 
@@ -140,6 +161,7 @@ TEST_F(IshulImportTest, AStoppedImportLeavesTheOldDestination) {
   bad[29][0] = "15x";  // compartment 15
   const std::vector<std::string> columns{"ODD", "DIL", "POR", "PSK", "ETAZ", "DR_ZKR", "ZAST"};
   platform::writeFile(ishul / "PP.FST", test::DatovySoubor(columns, bad));
+  platform::writeFile(ishul / "LHC.FST", test::DatovySoubor({"LHC_KOD"}, {{"7"}}));
   const fs::path dest = unit("dst", 3);
   const auto before = files(dest);
   port.queueDirectory(ishul.string());
@@ -162,6 +184,109 @@ TEST_F(IshulImportTest, AStoppedImportLeavesTheOldDestination) {
   ASSERT_EQ(run("ishul98-vorg98").status, RunStatus::Done) << ::testing::PrintToString(port.messages());
   EXPECT_EQ(rowsOf(dest, "ODDELENI.DB").size(), 20u);
   EXPECT_EQ(rowsOf(dest, "DREVINA.DB").size(), 40u);
+}
+
+// A file the import cannot do without that is missing, a directory, empty or
+// without a readable header stops the import before the destination is asked
+// for: the message names the file and the destination stays as it was.
+TEST_F(IshulImportTest, UnusableMainFileStopsBeforeTheDestination) {
+  const std::string pp = test::DatovySoubor({"ODD", "DIL", "POR"}, {{"1", "a", "1"}});
+  const std::string lhc = test::DatovySoubor({"LHC_KOD"}, {{"7"}});
+  const std::string bzl = test::DatovySoubor({"ODD", "DIL", "POR", "BZL"}, {{"1", "a", "1", "1"}});
+  struct Case {
+    const char* name;
+    const char* file;  // the file made unusable
+    int how;           // 0 missing, 1 a directory, 2 empty, 3 a header cut short
+    std::string says;
+  } cases[] = {
+      {"PP.FST missing", "PP.FST", 0, "chybí soubor PP.FST; nic se nezapisuje."},
+      {"PP.FST a directory", "PP.FST", 1, "PP.FST\" není soubor; nic se nezapisuje."},
+      {"PP.FST empty", "PP.FST", 2, "PP.FST\" je prázdný; nic se nezapisuje."},
+      {"PP.FST header cut", "PP.FST", 3, "PP.FST\" nelze přečíst; nic se nezapisuje."},
+      {"LHC.FST missing", "LHC.FST", 0, "chybí soubor LHC.FST; nic se nezapisuje."},
+      {"LHC.FST a directory", "LHC.FST", 1, "LHC.FST\" není soubor; nic se nezapisuje."},
+      {"LHC.FST empty", "LHC.FST", 2, "LHC.FST\" je prázdný; nic se nezapisuje."},
+  };
+  const fs::path dest = unit("dst", 1);
+  const auto before = files(dest);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path ishul = root.path() / "ishul" / c.name;
+    fs::create_directories(ishul);
+    for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"PP.FST", pp}, {"LHC.FST", lhc},
+                                      {"BZL.FST", bzl}}) {
+      if (name != c.file)
+        platform::writeFile(ishul / name, bytes);
+      else if (c.how == 1)
+        fs::create_directories(ishul / name);
+      else if (c.how == 2)
+        platform::writeFile(ishul / name, "");
+      else if (c.how == 3)
+        platform::writeFile(ishul / name, "@\r\n&\r\n3\r\nODD\r\n");
+    }
+    port.clearCalls();
+    port.queueDirectory(ishul.string());
+    EXPECT_EQ(run("ishul98-vorg98").status, RunStatus::NotDone);
+    ASSERT_FALSE(port.messages().empty());
+    EXPECT_NE(port.messages().back().find(c.says), std::string::npos) << port.messages().back();
+    const auto dialogs = std::count_if(port.calls().begin(), port.calls().end(), [](const platform::UiCall& call) {
+      return call.kind == platform::UiCall::Kind::ChooseDirectory;
+    });
+    EXPECT_EQ(dialogs, 1) << "only the IS HÚL directory is asked for";
+    EXPECT_EQ(port.pendingAnswers(), 0u);
+    EXPECT_EQ(files(dest), before);
+  }
+}
+
+// A compartment number that no unit has stops the import like one that is
+// no number, naming the file, the line and the column.
+TEST_F(IshulImportTest, InvalidCompartmentNumberStopsTheImport) {
+  for (const char* odd : {"-5", "", "x", "32000"}) {
+    SCOPED_TRACE(odd);
+    const fs::path ishul = ishulFiles(
+        {{"PP.FST", test::DatovySoubor({"ODD", "DIL", "POR"}, {{"1", "a", "1"}, {odd, "b", "1"}})}});
+    const fs::path dest = root.path() / ("dest" + std::string(odd)) / "zdroj";
+    EXPECT_EQ(importInto(ishul, dest).status, RunStatus::NotDone);
+    ASSERT_FALSE(port.messages().empty());
+    EXPECT_NE(port.messages().back().find("(soubor \"" + (ishul / "PP.FST").string() + "\", řádek 9, sloupec ODD)"),
+              std::string::npos)
+        << port.messages().back();
+    EXPECT_NE(port.messages().back().find("import se zastavuje"), std::string::npos);
+  }
+}
+
+// A unit name longer than its column is cut to the column with a warning,
+// not stored empty.
+TEST_F(IshulImportTest, OverLongUnitNameIsCutToItsColumnWithAWarning) {
+  const std::string name = "Lesní celek Žďár " + std::string(2983, 'x');
+  const fs::path ishul = ishulFiles({{"PP.FST", test::DatovySoubor({"ODD", "DIL", "POR"}, {{"1", "a", "1"}})},
+                                     {"LHC.FST", test::DatovySoubor({"LHC_KOD", "LHC_NAZ"}, {{"7", name}})}});
+  const fs::path dest = root.path() / "dest" / "zdroj";
+  ASSERT_EQ(importInto(ishul, dest).status, RunStatus::Done) << ::testing::PrintToString(port.messages());
+  const auto lhc = rowsOf(dest, "LHC.DB");
+  ASSERT_EQ(lhc.size(), 1u);
+  EXPECT_EQ(lhc[0].at("LHC_NAZ"), "Lesní celek Žďár " + std::string(23, 'x'));
+  ASSERT_EQ(port.warnings().size(), 1u) << ::testing::PrintToString(port.warnings());
+  EXPECT_NE(port.warnings()[0].find("Hodnota LHC_NAZ hlavičky LHC má 2000 znaků, sloupec LHC_NAZ tabulky LHC.DB "
+                                    "jich pojme 40"),
+            std::string::npos)
+      << port.warnings()[0];
+}
+
+// Rows after the count the header declares are imported and reported; LF
+// line ends read like CR LF.
+TEST_F(IshulImportTest, RowsBeyondTheDeclaredCountAreImportedWithAWarning) {
+  std::string pp = test::DatovySoubor({"ODD", "DIL", "POR"}, {{"1", "a", "1"}, {"2", "a", "1"}, {"3", "a", "1"}}, 1);
+  pp.erase(std::remove(pp.begin(), pp.end(), '\r'), pp.end());
+  const fs::path ishul = ishulFiles({{"PP.FST", pp}});
+  const fs::path dest = root.path() / "dest" / "zdroj";
+  ASSERT_EQ(importInto(ishul, dest).status, RunStatus::Done) << ::testing::PrintToString(port.messages());
+  EXPECT_EQ(rowsOf(dest, "ODDELENI.DB").size(), 3u);
+  ASSERT_EQ(port.warnings().size(), 1u) << ::testing::PrintToString(port.warnings());
+  EXPECT_NE(port.warnings()[0].find("Hlavička uvádí 1 řádků dat, soubor jich má 3; 2 řádků za tímto počtem se čte "
+                                    "také (soubor \"" + (ishul / "PP.FST").string() + "\", řádek 9)"),
+            std::string::npos)
+      << port.warnings()[0];
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ struct Poskozeni {
   const char* soubor;
   std::string obsah;
   std::vector<int> platne;
-  std::string zprava;    // a part of the one message expected, empty: none
+  std::string zprava;    // a part of the one message expected ("{f}" stands for the file), empty: none
   std::string varovani;  // a part of the one warning expected, empty: none
 };
 
@@ -168,11 +168,43 @@ std::vector<Poskozeni> PripadyPoskozeni() {
       {"ColumnCountBeyondTheFile", "PP.FST", "@\r\n&\r\n40000\r\nODD\r\n1\r\n1\r\n", {},
        "počet sloupců 40000 je větší, než soubor pojme", ""},
       {"DataFileWithoutOdd", "BZL.FST", "@\r\n&\r\n1\r\nDIL\r\n1\r\na\r\n", {}, "chybí sloupec ODD", ""},
+      // The row of line 9 runs on into line 10; the message names the line it starts on.
       {"ShortRow", "PP.FST", hlavicka3 + "4\r\n1@a@1\r\n2@b\r\n3@c@3\r\n4@d@4\r\n", {1, 4},
-       "řádek 10, sloupec POR", ""},
+       "řádek 9, sloupec POR", ""},
       {"LongRow", "PP.FST", hlavicka3 + "2\r\n1@a@1@navic\r\n2@b@2\r\n", {2}, "řádek 8, sloupec POR", ""},
       {"FileEndsInsideARow", "PP.FST", hlavicka3 + "2\r\n1@a@1\r\n2@b", {1},
        "Soubor končí uvnitř řádku; řádek se nepoužije", ""},
+      // The short last row ends with its line end: the message names its own
+      // line 9, not line 10 after the end.
+      {"FileEndsInsideARowWithItsLineEnd", "PP.FST", hlavicka3 + "2\r\n1@a@1\r\n2@b\r\n", {1},
+       "Soubor končí uvnitř řádku; řádek se nepoužije (soubor \"{f}\", řádek 9, sloupec DIL)", ""},
+      {"RowWithoutSeparators", "PP.FST", hlavicka3 + "3\r\n1@a@1\r\nradek bez oddelovacu\r\n3@c@3\r\n", {1, 3},
+       "neobsahuje žádný oddělovač \"@\"; řádek se nepoužije, čtení pokračuje dalším řádkem (soubor \"{f}\", "
+       "řádek 9, sloupec ODD)", ""},
+      {"NulByteInsideAValue", "PP.FST", hlavicka3 + "2\r\n1@a" + std::string(1, '\0') + "b@1\r\n2@b@2\r\n", {2},
+       "bajt 0x00, který žádná hodnota IS HÚL nemá; řádek se nepoužije (soubor \"{f}\", "
+       "řádek 8, sloupec DIL)", ""},
+      {"FfBytesInsteadOfAValue", "PP.FST", hlavicka3 + "2\r\n1@\xFF\xFF@1\r\n2@b@2\r\n", {2},
+       "bajt 0xFF, který žádná hodnota IS HÚL nemá; řádek se nepoužije (soubor \"{f}\", "
+       "řádek 8, sloupec DIL)", ""},
+      {"LfLineEnds", "PP.FST", "@\n&\n3\nODD\nDIL\nPOR\n2\n1@a@1\n2@b@2\n", {1, 2}, "", ""},
+      {"MixedLineEnds", "PP.FST", "@\r\n&\n3\r\nODD\nDIL\r\nPOR\n3\r\n1@a@1\n2@b@2\r\n3@c@3\n", {1, 2, 3}, "",
+       ""},
+      {"EmptyLinesAndDosEndOfFile", "PP.FST", hlavicka3 + "2\r\n1@a@1\r\n\r\n\n2@b@2\r\n\x1A", {1, 2}, "", ""},
+      // Rows beyond the header's count are read and reported once: how many, from which line.
+      {"MoreRowsThanTheHeaderSaysTwo", "PP.FST", hlavicka3 + "2\r\n1@a@1\r\n2@b@2\r\n3@c@3\r\n4@d@4\r\n",
+       {1, 2, 3, 4}, "",
+       "Hlavička uvádí 2 řádků dat, soubor jich má 4; 2 řádků za tímto počtem se čte také (soubor \"{f}\", "
+       "řádek 10)"},
+      {"MoreRowsThanTheHeaderSaysZero", "PP.FST", hlavicka3 + "0\r\n1@a@1\r\n2@b@2\r\n", {1, 2}, "",
+       "Hlavička uvádí 0 řádků dat, soubor jich má 2; 2 řádků"},
+      {"MoreRowsThanTheHeaderSaysMinusOne", "PP.FST", hlavicka3 + "-1\r\n1@a@1\r\n2@b@2\r\n", {1, 2}, "",
+       "1 řádků za tímto počtem se čte také"},
+      // A column count above the names takes data rows for names.
+      {"ColumnCountAboveTheNames", "PP.FST", "@\r\n&\r\n5\r\nODD\r\nDIL\r\nPOR\r\n2\r\n1@a@1\r\n2@b@2\r\n", {},
+       "hlavička uvádí 5 sloupců, ale na řádku 8, kde má být jméno sloupce 5, je řádek dat", ""},
+      {"ColumnCountBelowTheNames", "PP.FST", "@\r\n&\r\n2\r\nODD\r\nDIL\r\nPOR\r\n2\r\n1@a@1\r\n", {},
+       "není jmen sloupců víc než 2, kolik uvádí hlavička?", ""},
       {"FewerRowsThanTheHeaderSays", "PP.FST", hlavicka3 + "5\r\n1@a@1\r\n2@b@2\r\n", {1, 2},
        "Soubor končí po 2 řádcích dat, hlavička jich uvádí 5", ""},
       {"ValueOver2000Characters", "PP.FST", hlavicka3 + "2\r\n1@" + std::string(2500, 'x') + "@1\r\n2@b@2\r\n",
@@ -198,8 +230,9 @@ TEST_P(IshulDamagedFile_, IsReportedWithItsPlaceAndLeavesOtherRowsIntact) {
   for (r.NactiRadek(); !r.GetKonec() && kroku < 100; r.NactiRadek(), ++kroku)
     if (r.RadekPlatny()) platne.push_back(r.GetCisloOddeleni());
   EXPECT_EQ(platne, p.platne);
-  auto jedna = [&](const std::vector<std::string>& texty, const std::string& cast) {
+  auto jedna = [&](const std::vector<std::string>& texty, std::string cast) {
     if (cast.empty()) return;
+    if (auto at = cast.find("{f}"); at != std::string::npos) cast.replace(at, 3, f);
     int shod = 0;
     for (const auto& t : texty)
       if (t.find(cast) != std::string::npos) {

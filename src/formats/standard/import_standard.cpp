@@ -32,7 +32,7 @@ namespace {
 enum class Prevod { Text, Presne, Cislice, Desetinne, BezMezer };
 // Zvlastni: handled by name in SloupecHodnoty; PodleSouboru: the stand group,
 // non-forest land or other land, as the file says.
-enum class Cil { Porost, Skupina, Etaz, Drevina, Bezlesi, Jiny, PodleSouboru, Zvlastni };
+enum class Cil { Porost, Skupina, Etaz, Drevina, Bezlesi, Jiny, Ostatni, PodleSouboru, Zvlastni };
 
 struct Pravidlo {
   std::string_view sloupec;
@@ -80,6 +80,10 @@ constexpr Pravidlo kHodnoty[] = {
     {"DRUH_POZ", Cil::Zvlastni, "", Prevod::Text},
     {"JP_VYUZ", Cil::Jiny, "", Prevod::Text},
     {"JP_DRUH", Cil::Jiny, "", Prevod::Text},
+    {"OST_P0", Cil::Ostatni, "", Prevod::Desetinne},
+    {"OST_V", Cil::Ostatni, "", Prevod::Desetinne},
+    {"OST_P", Cil::Ostatni, "", Prevod::Desetinne},
+    {"OST_VYUZ", Cil::Ostatni, "", Prevod::Text},
     {"ETAZ_PS", Cil::Etaz, "", Prevod::Desetinne},
     {"ETAZ_PP", Cil::Etaz, "", Prevod::Desetinne},
     {"PRO_P", Cil::Etaz, "", Prevod::Desetinne},
@@ -211,6 +215,7 @@ struct TImportStandardPP_FST::Cile {
   forest::TDrevina* drevina = nullptr;
   fw::TElement* bezlesi = nullptr;
   fw::TElement* jiny = nullptr;
+  fw::TElement* ostatni = nullptr;
 };
 
 TImportStandardPP_FST::TImportStandardPP_FST() = default;
@@ -231,6 +236,7 @@ void TImportStandardPP_FST::SetJmenoTextFile(const std::string& value) {
             : jmeno == "BZL.FST" ? Soubor::BZL
             : jmeno == "JP.FST"  ? Soubor::JP
             : jmeno == "LHC.FST" ? Soubor::LHC
+            : jmeno == "OST.FST" ? Soubor::OST
                                  : Soubor::Jiny;
 }
 
@@ -339,13 +345,18 @@ void TImportStandardPP_FST::Nastav(TPrenasecZeStandarduData& reader) {
   if (!ma(KlicovySloupec::ODD) && reader.Pozice(KlicovySloupec::DIL) < 0 &&
       reader.Pozice(KlicovySloupec::POR) < 0)
     return;  // a unit row
-  // Other land needs a sub-compartment and a stand even where they have no designation.
-  const bool pomlcky = reader.Pozice(KlicovySloupec::JP) >= 0;
+  // Other land and other areas need a sub-compartment and a stand even where
+  // they have no designation.
+  const bool pomlcky = reader.Pozice(KlicovySloupec::JP) >= 0 || reader.Pozice(KlicovySloupec::OST) >= 0;
 
   forest::TOddeleniMN* oddeleni = lhc->OddeleniMN();
   if (oddeleni == nullptr) return;
   if (ma(KlicovySloupec::ODD)) {
     const std::int32_t cislo = Presne(v, "ODD");
+    if (!PlatneOddeleni(cislo))
+      throw ChybaImportuStandardu("Hodnota \"" + v + "\" není číslo oddělení (1 až " +
+                                  std::to_string(kOddeleniZaKoncem - 1) + "); import se zastavuje (" + Misto("ODD") +
+                                  ").");
     const std::string jmeno = std::to_string(cislo);
     if (!nevytvaretNoveOddeleni_ && oddeleni->GetJmenoAktualnihoPrvku() != jmeno) oddeleni->SetNovyPrvek(jmeno);
     if (oddeleni->GetAktualniPrvek() == nullptr) oddeleni->SetJmenoAktualnihoPrvku(jmeno);
@@ -436,6 +447,16 @@ void TImportStandardPP_FST::Nastav(TPrenasecZeStandarduData& reader) {
     if (auto* j = set->GetAktualniPrvek() ? set->GetAktualniPrvek()->As<forest::TJinyPozemek>() : nullptr)
       j->SetJP(cislo);
   }
+  if (ma(KlicovySloupec::OST)) {
+    const std::int32_t cislo = Presne(v, "OST");
+    if (Orez(porost->GetPOR()).empty()) porost->SetPOR("-");
+    if (Orez(dilec->GetDIL()).empty()) dilec->SetDIL("-");
+    forest::TOstatniMN* set = porost->OstatniMN();
+    if (set == nullptr) return;
+    set->SetNovyPrvekVzdy(set->PlneJmeno(std::to_string(cislo)));
+    if (auto* o = set->GetAktualniPrvek() ? set->GetAktualniPrvek()->As<forest::TOstatni>() : nullptr)
+      o->SetOST(cislo);
+  }
 }
 
 TImportStandardPP_FST::Cile TImportStandardPP_FST::AktualniCile() {
@@ -452,6 +473,7 @@ TImportStandardPP_FST::Cile TImportStandardPP_FST::AktualniCile() {
       cile.skupina = s->As<forest::TPorostniSkupina>();
     cile.bezlesi = aktualni(cile.porost->BezlesiMN());
     cile.jiny = aktualni(cile.porost->JinyPozemekMN());
+    cile.ostatni = aktualni(cile.porost->OstatniMN());
   }
   if (cile.skupina != nullptr)
     if (fw::TElement* s = aktualni(cile.skupina->EtazMN())) cile.etaz = s->As<forest::TEtaz>();
@@ -481,8 +503,10 @@ void TImportStandardPP_FST::SloupecHodnoty(int kod, const std::string& hodnota, 
     case Cil::Drevina: cil = cile.drevina; break;
     case Cil::Bezlesi: cil = cile.bezlesi; break;
     case Cil::Jiny: cil = cile.jiny; break;
+    case Cil::Ostatni: cil = cile.ostatni; break;
     case Cil::PodleSouboru:
       cil = soubor_ == Soubor::JP                            ? cile.jiny
+            : soubor_ == Soubor::OST                          ? cile.ostatni
             : soubor_ == Soubor::PP || soubor_ == Soubor::PSK ? static_cast<fw::TElement*>(cile.skupina)
             : soubor_ == Soubor::BZL                          ? cile.bezlesi
                                                               : nullptr;
@@ -528,6 +552,7 @@ void TImportStandardPP_FST::SloupecHodnoty(int kod, const std::string& hodnota, 
     TextSkupiny(cile, s == "ETAZ_TEXT", hodnota);
   } else if (s == "DRUH_POZ") {
     if (soubor_ == Soubor::JP) ZapisText(cile.jiny, s, hodnota);
+    if (soubor_ == Soubor::OST) ZapisText(cile.ostatni, s, hodnota);
   } else if (s == "ZAL_DR" || s == "ZAL_DRUH" || s == "ZAL_P" || s == "ZAL_DR_P") {
     if (cile.etaz == nullptr) return;
     forest::TZalesneniMN* zal = cile.etaz->ZalesneniMN();

@@ -67,7 +67,7 @@ class TImportStandardPP_FST : public framework::TRecursor {
   // DoIt, so here only unit columns).
   void Action(framework::TElement* element) override;
 
-  enum class Soubor { Jiny, PP, PSK, BZL, JP, LHC };
+  enum class Soubor { Jiny, PP, PSK, BZL, JP, OST, LHC };
 
  private:
   struct Cile;

@@ -1,6 +1,7 @@
 #include "formats/standard/prenasec_data.h"
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 #include "framework/name_compare.h"
@@ -14,7 +15,7 @@ namespace lestra::formats::standard {
 namespace {
 
 constexpr std::array<std::string_view, kPocetKlicovychSloupcu> kKlicove = {
-    "ODD", "DIL", "POR", "PSK", "ETAZ", "DR_ZKR", "BZL", "JP"};
+    "ODD", "DIL", "POR", "PSK", "ETAZ", "DR_ZKR", "BZL", "JP", "OST"};
 
 std::string Dekoduj(std::string_view bajty) {
   return platform::toUtf8(bajty, platform::CodePage::Cp852);
@@ -31,7 +32,7 @@ std::string BezMezerKolem(std::string_view text) {
 // whichever compartment is in hand.
 bool PotrebujeODD(const std::string& path) {
   std::string jmeno = framework::upperCaseText(framework::AfterLast("/" + path, '/'));
-  return jmeno == "PP.FST" || jmeno == "BZL.FST" || jmeno == "JP.FST";
+  return jmeno == "PP.FST" || jmeno == "BZL.FST" || jmeno == "JP.FST" || jmeno == "OST.FST";
 }
 
 }  // namespace
@@ -82,24 +83,26 @@ void TPrenasecZeStandarduData::Otevri(const std::string& path) {
   radekPlatny_ = false;
   cizeZnakyHlaseny_ = false;
   maPosledniOddeleni_ = false;
+  hlavickaPlatna_ = false;
+  radekPrvnihoNavic_ = 0;
   if (!znaky_.Otevri(path)) return;  // read as empty, no message
   CtiHlavicku();
 }
 
-// A header line ends at CR LF; a CR followed by anything else ends nothing and
-// the character after it is dropped.
+// A header line ends at CR LF or at a bare LF; a CR followed by anything else
+// ends nothing and the character after it is dropped.
 bool TPrenasecZeStandarduData::CtiRadekHlavicky(std::string& radek, bool posledni) {
   radek.clear();
   for (;;) {
     int c = znaky_.Dalsi();
     if (c < 0) return posledni && !radek.empty();
+    if (c == '\n') return true;
     if (c == '\r') {
       int n = znaky_.Dalsi();
       if (n == '\n') return true;
       if (n < 0) return posledni && !radek.empty();
       continue;
     }
-    if (c == '\n') continue;
     radek.push_back(static_cast<char>(c));
   }
 }
@@ -134,12 +137,27 @@ void TPrenasecZeStandarduData::CtiHlavicku() {
     return PoskozenaHlavicka("počet sloupců " + std::to_string(n) + " je větší, než soubor pojme");
   jmena_.reserve(static_cast<std::size_t>(n));
   for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t radekJmena = znaky_.Radek();
     if (!CtiRadekHlavicky(radek, false)) return PoskozenaHlavicka(konci);
+    // A name holding the value separator is a data row: the column count
+    // promises more names than the header lists.
+    if (radek.find(sep_) != std::string::npos)
+      return PoskozenaHlavicka("hlavička uvádí " + std::to_string(n) + " sloupců, ale na řádku " +
+                               std::to_string(radekJmena) + ", kde má být jméno sloupce " + std::to_string(i + 1) +
+                               ", je řádek dat s oddělovačem \"" + oddelovac_ + "\"; jmen sloupců je méně");
+    if (BezMezerKolem(radek).empty())
+      return PoskozenaHlavicka("jméno sloupce " + std::to_string(i + 1) + " na řádku " +
+                               std::to_string(radekJmena) + " je prázdné");
     jmena_.push_back(platform::utf8Upper(BezMezerKolem(Dekoduj(radek))));
   }
   if (!CtiRadekHlavicky(radek, true)) return PoskozenaHlavicka(konci);
   std::int32_t r = CisloZCislic(radek);
-  if (r < 0) return PoskozenaHlavicka("řádek s počtem řádků neobsahuje číslice");
+  if (radek.find(sep_) != std::string::npos)
+    return PoskozenaHlavicka("místo počtu řádků dat následuje za " + std::to_string(n) +
+                             " jmény sloupců řádek s oddělovačem hodnot; souhlasí počet sloupců v hlavičce?");
+  if (r < 0)
+    return PoskozenaHlavicka("řádek s počtem řádků neobsahuje číslice (\"" + Dekoduj(radek.substr(0, 40)) +
+                             "\"; není jmen sloupců víc než " + std::to_string(n) + ", kolik uvádí hlavička?)");
   for (const std::string& jmeno : jmena_) hodnoty_.push_back(nosic_->AddEntry(jmeno, ""));
   for (std::size_t k = 0; k < kKlicove.size(); ++k)
     for (std::size_t i = 0; i < jmena_.size(); ++i)
@@ -151,13 +169,15 @@ void TPrenasecZeStandarduData::CtiHlavicku() {
     return PoskozenaHlavicka("chybí sloupec ODD");
   pocetHodnot_ = n;
   pocetRadku_ = r;
+  hlavickaPlatna_ = true;
 }
 
 bool TPrenasecZeStandarduData::GetKonec() const {
-  // The end of the file ends the data even when the header promised more rows
-  // (with konecJenDleRadku too); it is found when a row would start there, so a
-  // last row without a line end is still read whole.
-  return cisloRadku_ > pocetRadku_ || konecSouboru_;
+  // The end of the file ends the data; it is found when a row would start
+  // there, so a last row without a line end is still read whole. The header's
+  // row count ends the data only with konecJenDleRadku.
+  if (!hlavickaPlatna_ || konecSouboru_) return true;
+  return konecJenDleRadku_ && cisloRadku_ > pocetRadku_;
 }
 
 std::int32_t TPrenasecZeStandarduData::GetCisloOddeleni() const {
@@ -203,58 +223,96 @@ void TPrenasecZeStandarduData::HlasCiziZnak(std::int32_t radek, int sloupec) {
       Misto(radek, jmena_[static_cast<std::size_t>(sloupec)]) + ").");
 }
 
+namespace {
+// Bytes no IS HÚL value holds: a NUL, or 0xFF (which would read as a blank).
+bool NeplatnyBajt(int c) { return c == 0x00 || c == 0xFF; }
+}  // namespace
+
 void TPrenasecZeStandarduData::NactiRadek() {
+  radekPlatny_ = false;
+  // Empty lines between rows are no rows.
+  while (znaky_.Nahled() == '\r' || znaky_.Nahled() == '\n') znaky_.Dalsi();
   seekRadku_ = znaky_.Pozice();
   radekSouboru_ = znaky_.Radek();
-  radekPlatny_ = false;
   ++cisloRadku_;
   if (GetKonec()) return;
   const int n = static_cast<int>(hodnoty_.size());
-  if (znaky_.NaKonci()) {
+  if (znaky_.NaKonci() || znaky_.Nahled() == 0x1A) {
     konecSouboru_ = true;
-    platform::ui().message("Soubor končí po " + std::to_string(cisloRadku_ - 1) +
-                           " řádcích dat, hlavička jich uvádí " + std::to_string(pocetRadku_) +
-                           " (" + Misto(radekSouboru_) + ").");
+    const std::int32_t precteno = cisloRadku_ - 1;
+    if (precteno < pocetRadku_)
+      platform::ui().message("Soubor končí po " + std::to_string(precteno) +
+                             " řádcích dat, hlavička jich uvádí " + std::to_string(pocetRadku_) + " (" +
+                             Misto(radekSouboru_) + ").");
+    else if (precteno > pocetRadku_)
+      platform::ui().warning("Hlavička uvádí " + std::to_string(pocetRadku_) + " řádků dat, soubor jich má " +
+                             std::to_string(precteno) + "; " + std::to_string(precteno - pocetRadku_) +
+                             " řádků za tímto počtem se čte také (" + Misto(radekPrvnihoNavic_) + ").");
     for (int i = 0; i < n; ++i) hodnoty_[static_cast<std::size_t>(i)]->SetAsString("");
     return;
   }
+  if (static_cast<std::int64_t>(cisloRadku_) == static_cast<std::int64_t>(pocetRadku_) + 1)
+    radekPrvnihoNavic_ = radekSouboru_;
   if (n == 0) {
     znaky_.PreskocRadek();
     return;
   }
+  auto jmeno = [&](int i) -> const std::string& { return jmena_[static_cast<std::size_t>(i)]; };
+  auto vyprazdniOd = [&](int od) {
+    for (int j = od; j < n; ++j) hodnoty_[static_cast<std::size_t>(j)]->SetAsString("");
+  };
   const int odd = Pozice(KlicovySloupec::ODD);
   bool platny = true;
+  int spatnySloupec = -1, spatnyBajt = 0;
   for (int i = 0; i < n; ++i) {
     const bool posledni = i == n - 1;
     surova_.clear();
-    bool zkraceno = false;
+    bool zkraceno = false, konecRadku = false;
     int c;
     for (;;) {
       c = znaky_.Dalsi();
       if (c < 0 || c == sep_) break;
-      if (c == '\r') {
-        if (posledni) break;
+      if (c == '\r' || c == '\n') {
+        konecRadku = true;
+        // The last value ends at the line end; so does a first value: a line
+        // without any separator holds no row.
+        if (posledni || i == 0) break;
         continue;
       }
-      if (c == '\n') continue;
       if (surova_.size() >= kNejdelsiHodnota) {
         if (!zkraceno)
           platform::ui().message("Hodnota delší než " + std::to_string(kNejdelsiHodnota) +
                                  " znaků je zkrácena; zbytek hodnoty se vynechává (" +
-                                 Misto(znaky_.Radek(), jmena_[static_cast<std::size_t>(i)]) + ").");
+                                 Misto(radekSouboru_, jmeno(i)) + ").");
         zkraceno = true;
         continue;
       }
-      if (CiziZnakCp852(static_cast<unsigned char>(c))) HlasCiziZnak(znaky_.Radek(), i);
+      if (NeplatnyBajt(c)) {
+        if (spatnySloupec < 0) {
+          spatnySloupec = i;
+          spatnyBajt = c;
+        }
+        continue;
+      }
+      if (CiziZnakCp852(static_cast<unsigned char>(c))) HlasCiziZnak(radekSouboru_, i);
       surova_.push_back(static_cast<char>(c));
     }
     NastavHodnotu(i, surova_);
     if (c == '\r' && znaky_.Nahled() == '\n') znaky_.Dalsi();
     if (c < 0 && !posledni) {
       platform::ui().message("Soubor končí uvnitř řádku; řádek se nepoužije (" +
-                             Misto(znaky_.Radek(), jmena_[static_cast<std::size_t>(i)]) + ").");
+                             Misto(radekSouboru_, jmeno(i)) + ").");
       platny = false;
-      for (int j = i + 1; j < n; ++j) hodnoty_[static_cast<std::size_t>(j)]->SetAsString("");
+      vyprazdniOd(i + 1);
+      break;
+    }
+    if (konecRadku && i == 0 && !posledni) {
+      platform::ui().message("Řádek nemá " + std::to_string(n) +
+                             " hodnot, jak uvádí hlavička: neobsahuje žádný oddělovač \"" + oddelovac_ +
+                             "\"; řádek se nepoužije, čtení pokračuje dalším řádkem (" +
+                             Misto(radekSouboru_, jmeno(i)) + ").");
+      platny = false;
+      vyprazdniOd(i + 1);
       break;
     }
     if (c == sep_ && posledni) {
@@ -263,16 +321,24 @@ void TPrenasecZeStandarduData::NactiRadek() {
       platform::ui().message("Řádek nemá " + std::to_string(n) +
                              " hodnot, jak uvádí hlavička; řádek se nepoužije, čtení pokračuje "
                              "dalším řádkem (" +
-                             Misto(znaky_.Radek(), jmena_[static_cast<std::size_t>(i)]) + ").");
+                             Misto(radekSouboru_, jmeno(i)) + ").");
       znaky_.PreskocRadek();
       platny = false;
       break;
     }
     if (cistJenPoODD_ && i == odd) {
-      if (!posledni && c != '\r') znaky_.PreskocRadek();
-      for (int j = i + 1; j < n; ++j) hodnoty_[static_cast<std::size_t>(j)]->SetAsString("");
+      if (!posledni && c != '\r' && c != '\n') znaky_.PreskocRadek();
+      vyprazdniOd(i + 1);
       break;
     }
+  }
+  if (platny && spatnySloupec >= 0) {
+    char kod[8];
+    std::snprintf(kod, sizeof kod, "0x%02X", static_cast<unsigned>(spatnyBajt));
+    platform::ui().message("Hodnota obsahuje bajt " + std::string(kod) +
+                           ", který žádná hodnota IS HÚL nemá; řádek se nepoužije (" +
+                           Misto(radekSouboru_, jmeno(spatnySloupec)) + ").");
+    platny = false;
   }
   radekPlatny_ = platny;
   if (platny && odd >= 0) {

@@ -20,14 +20,16 @@ namespace lestra::formats::standard {
 
 // The columns that place a row in the forest tree, in the order positioning
 // takes them.
-enum class KlicovySloupec { ODD, DIL, POR, PSK, ETAZ, DR_ZKR, BZL, JP };
-inline constexpr int kPocetKlicovychSloupcu = 8;
+enum class KlicovySloupec { ODD, DIL, POR, PSK, ETAZ, DR_ZKR, BZL, JP, OST };
+inline constexpr int kPocetKlicovychSloupcu = 9;
 std::string_view JmenoKlicovehoSloupce(KlicovySloupec sloupec);
 
 // The longest value a row keeps; the rest of a longer one is skipped.
 inline constexpr std::size_t kNejdelsiHodnota = 2000;
 // CisloOddeleni at the end of the data: above every compartment number.
 inline constexpr std::int32_t kOddeleniZaKoncem = 32000;
+// Whether a compartment number can be one of a unit (1 … 31999).
+inline constexpr bool PlatneOddeleni(std::int64_t cislo) { return cislo >= 1 && cislo < kOddeleniZaKoncem; }
 
 class TPrenasecZeStandarduData : public framework::TOwnerEntity {
   LESTRA_CLASS(TPrenasecZeStandarduData, framework::TOwnerEntity)
@@ -38,11 +40,18 @@ class TPrenasecZeStandarduData : public framework::TOwnerEntity {
 
   // Opens the file and reads its header. A file that cannot be opened is read
   // as empty without a message; a damaged header is reported and the file
-  // read as empty. PP, BZL and JP files must carry the column ODD.
+  // read as empty. PP, BZL, JP and OST files must carry the column ODD.
   void Otevri(const std::string& path);
+  // Whether the file was opened and its header read whole.
+  bool HlavickaPlatna() const { return hlavickaPlatna_; }
   const std::string& Cesta() const { return znaky_.Cesta(); }
 
-  // The next row into the values of NosicHlavicka.
+  // The next row into the values of NosicHlavicka. A row ends at the line end
+  // (LF or CR LF) after its last value; a line break inside an earlier value
+  // is dropped, except in the first value: a line without any separator is a
+  // damaged row of its own. Empty lines between rows are skipped. The data
+  // end at the end of the file (or at a DOS end-of-file byte); rows beyond
+  // the count the header declares are read and reported once at the end.
   void NactiRadek();
   // Whether the row read last was read whole and may be applied.
   bool RadekPlatny() const { return radekPlatny_; }
@@ -104,6 +113,8 @@ class TPrenasecZeStandarduData : public framework::TOwnerEntity {
   bool radekPlatny_ = false;
   bool konecSouboru_ = false;  // the data ended before R rows
   bool cizeZnakyHlaseny_ = false;
+  bool hlavickaPlatna_ = false;
+  std::int32_t radekPrvnihoNavic_ = 0;  // line of the first row beyond the header's count
   bool maPosledniOddeleni_ = false;
   std::int32_t posledniOddeleni_ = 0;
 };
