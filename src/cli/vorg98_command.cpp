@@ -6,7 +6,10 @@
 // and the management-set tables of a source, saved as a model file and asked
 // for a management set and an intervention; with --write, a saved holder
 // written into a destination's management-set tables. lestra vorg98 show: the
-// unit header and the compartments of a source as read, as element trees.
+// unit header and the compartments of a source as read, as element trees; with
+// --names taken by a session as the window takes a source, so that the names
+// an element takes from the code lists, those of the PHS directory among them,
+// are shown too.
 #include <cstdio>
 #include <algorithm>
 #include <iostream>
@@ -15,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "app/driver.h"
+#include "app/lesni_celek.h"
 #include "cli/command_registry.h"
 #include "formats/db/engine_error.h"
 #include "forest/ciselnemor.h"
@@ -49,12 +54,16 @@ struct Options {
   // vorg98 show
   std::vector<int> odd;
   bool noColours = false;
+  bool names = false;
 };
 
 // One element and its subtree: class, name, then every readable and writable
-// property whose value differs from a new element's, indented by depth.
+// property whose value differs from a new element's, indented by depth. With
+// names, also every read-only text property that is not empty: the names the
+// element takes from the code lists and its other derived texts.
 class TreePrinter {
  public:
+  explicit TreePrinter(bool names = false) : names_(names) {}
   ~TreePrinter() {
     for (auto& [c, e] : defaults_) delete e;
   }
@@ -75,12 +84,26 @@ class TreePrinter {
       } catch (const std::exception&) {
       }
     }
+    if (names_) printNames(*e, indent);
     if (auto* entity = e->As<framework::TEntity>())
       for (framework::TElement* child : entity->Elements())
         if (child != nullptr) print(child, depth + 1);
   }
 
  private:
+  static void printNames(framework::TElement& e, const std::string& indent) {
+    const framework::ClassInfo& c = e.ClassType();
+    for (int i = 0; i < c.PropertyCount(); ++i) {
+      const framework::PropertyInfo& p = c.Property(i);
+      if (!p.hasGetter || p.hasSetter) continue;
+      if (p.kind != framework::TypeKind::tkString && p.kind != framework::TypeKind::tkLString) continue;
+      try {
+        const std::string value = framework::PropertyText(e, p);
+        if (!value.empty()) std::printf("%s  %s = %s\n", indent.c_str(), p.name.c_str(), value.c_str());
+      } catch (const std::exception&) {
+      }
+    }
+  }
   framework::TElement* fresh(const framework::ClassInfo& c) {
     auto it = defaults_.find(&c);
     if (it != defaults_.end()) return it->second;
@@ -92,10 +115,39 @@ class TreePrinter {
     return defaults_[&c] = e;
   }
   std::map<const framework::ClassInfo*, framework::TElement*> defaults_;
+  bool names_ = false;
 };
+
+bool asked(const Options& o, const forest::TOddeleni& c) {
+  return o.odd.empty() || std::find(o.odd.begin(), o.odd.end(), c.GetODD()) != o.odd.end();
+}
+
+// As show, the unit taken by a session: the header and the code lists from
+// the module (those of the PHS directory bound), each compartment placed under
+// the header while it is printed, so that its elements name their codes.
+int showWithNames(const Options& o) {
+  forest::RegisterForestClasses();
+  app::TLesniCelek session;
+  session.SetOvr98(std::make_unique<v98::TOvr98>(v98::Ovr98Options{v98::Role::Source, true}));
+  session.InicializujZVorg98();
+  v98::TOvr98& module = *session.Ovr98();
+  forest::TLHC& header = *session.LHC();
+  TreePrinter printer(true);
+  printer.print(&header, 0);
+  db::Table& odd = module.table(v98::DataTable::ODDELENI);
+  odd.first();
+  while (!odd.eof()) {
+    forest::TOddeleni* c = v98::NactiOddeleni(module, o.noColours);
+    if (c == nullptr) break;
+    app::VlozDoLHC(header, c);  // the header's set owns it and frees it for the next one
+    if (asked(o, *c)) printer.print(c, 1);
+  }
+  return 0;
+}
 
 // The header and the compartments (those asked for, else all) as read.
 int show(const Options& o) {
+  if (o.names) return showWithNames(o);
   forest::RegisterForestClasses();
   v98::TOvr98 module(v98::Ovr98Options{v98::Role::Source, true});
   forest::TLHC header;
@@ -107,7 +159,7 @@ int show(const Options& o) {
   while (!odd.eof()) {
     std::unique_ptr<forest::TOddeleni> c(v98::NactiOddeleni(module, o.noColours));
     if (!c) break;
-    if (o.odd.empty() || std::find(o.odd.begin(), o.odd.end(), c->GetODD()) != o.odd.end()) printer.print(c.get(), 1);
+    if (asked(o, *c)) printer.print(c.get(), 1);
   }
   return 0;
 }
@@ -196,6 +248,8 @@ RegisterCommand vorg98Command(
       CLI::App* showCmd = app.add_subcommand("show", "print the unit header and the compartments of a source (--source)");
       showCmd->add_option("--odd", o->odd, "only these compartments (repeatable)");
       showCmd->add_flag("--no-colours", o->noColours, "do not read the status colours");
+      showCmd->add_flag("--names", o->names,
+                        "take the unit as a session and print the read-only texts too (names from the code lists)");
       return [create, cis, phs, showCmd, o]() {
         return guarded([&]() {
           if (showCmd->parsed()) return show(*o);

@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using lestra::formats::unittest::files;
 using lestra::formats::unittest::rowsPerCompartment;
 using lestra::formats::unittest::files;
 
