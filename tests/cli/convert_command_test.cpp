@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using lestra::formats::unittest::files;
 using lestra::formats::unittest::rowsPerCompartment;
-using lestra::formats::unittest::files;
 
 class ConvertCommandTest : public LestraScratch {
  protected:
