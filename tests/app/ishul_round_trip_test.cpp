@@ -25,6 +25,7 @@
 #include "formats/vorg98/vorg98_io.h"
 #include "framework/property.h"
 #include "platform/file_system.h"
+#include "platform/home.h"
 
 namespace lestra::app::testing {
 namespace {
@@ -171,6 +172,14 @@ class IshulRoundTrip : public AppTest {
     return to / "zdroj";
   }
 
+  // What an import into a new directory says: its PHS is made from the
+  // template, then the end.
+  static std::vector<std::string> NewUnitMessages(const fs::path& dest) {
+    return {"Adresář PHS " + (dest.parent_path() / "PHS").string() + " byl založen z prázdné šablony " +
+                (platform::homeFile("PRAZDDATA") / "PHS").string() + ".",
+            "hotovo"};
+  }
+
   Unit Load(const fs::path& dir) {
     iniSet("DataNacist", "PATH=" + dir.string());
     Unit unit;
@@ -192,7 +201,7 @@ class IshulRoundTrip : public AppTest {
     port.queueDirectory(imported.string());
     EXPECT_EQ(workbench.run(*findOperation("ishul98-vorg98")).status, RunStatus::Done)
         << ::testing::PrintToString(port.messages());
-    EXPECT_EQ(port.messages(), std::vector<std::string>{"hotovo"});
+    EXPECT_EQ(port.messages(), NewUnitMessages(imported));
     return imported;
   }
 
@@ -247,7 +256,7 @@ TEST_F(IshulRoundTrip, HandWrittenPiecesBecomeOneMemberEach) {
   port.queueDirectory(first.string());
   ASSERT_EQ(workbench.run(*findOperation("ishul98-vorg98")).status, RunStatus::Done)
       << ::testing::PrintToString(port.messages());
-  EXPECT_EQ(port.messages(), std::vector<std::string>{"hotovo"});
+  EXPECT_EQ(port.messages(), NewUnitMessages(first));
   port.clearCalls();
 
   Unit unit = Load(first);

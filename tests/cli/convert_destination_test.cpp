@@ -116,6 +116,7 @@ TEST_F(ConvertDestinationTest, KilledConversionLeavesTheDestinationOldOrComplete
     for (const char* dr : {"SM", "BK"}) rows.push_back({std::to_string(odd), "a", "1", "1", "1", dr, "50"});
   lestra::platform::writeFile(ishul / "PP.FST",
                               lestra::test::DatovySoubor({"ODD", "DIL", "POR", "PSK", "ETAZ", "DR_ZKR", "ZAST"}, rows));
+  lestra::platform::writeFile(ishul / "LHC.FST", lestra::test::DatovySoubor({"LHC_KOD"}, {{"7"}}));
   const auto compartments = static_cast<std::size_t>(n);
   const std::map<std::string, std::size_t> fromIshul{
       {"ODDELENI.DB", compartments}, {"DILEC.DB", compartments}, {"POROST.DB", compartments}};

@@ -13,7 +13,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class IdcCommand : public LestraScratch {};
+class IdcCommand : public LestraScratch {
+ protected:
+  // A new IDC database holding a generated two-compartment unit as 512:1.
+  void createWithUnit512() {
+    ASSERT_EQ(Lestra(home() + "idc create").status, 0);
+    const fs::path data = root / "u" / "data";
+    lestra::synthetic::UnitOptions o;
+    o.compartments = 2;
+    lestra::synthetic::writeUnit(data, o);
+    ASSERT_EQ(Lestra(home() + "--source " + data.string() + " idc load --as 512:1").status, 0);
+  }
+};
 
 TEST_F(IdcCommand, CreateLoadListShowCopyDeleteAndLcr) {
   auto r = Lestra(home() + "idc create");
@@ -78,12 +89,8 @@ TEST_F(IdcCommand, CreateLoadListShowCopyDeleteAndLcr) {
 // The unit list answered on the command line: --lhc names a unit of the list,
 // which is converted, or the operation fails naming the answer.
 TEST_F(IdcCommand, UnitListAnsweredByLhc) {
-  ASSERT_EQ(Lestra(home() + "idc create").status, 0);
-  const fs::path data = root / "u" / "data";
-  lestra::synthetic::UnitOptions o;
-  o.compartments = 2;
-  lestra::synthetic::writeUnit(data, o);
-  ASSERT_EQ(Lestra(home() + "--source " + data.string() + " idc load --as 512:1").status, 0);
+  createWithUnit512();
+  if (HasFatalFailure()) return;
 
   const fs::path dest = root / "v98" / "zdroj";
   ASSERT_EQ(Lestra(home() + "vorg98 create " + dest.string()).status, 0);
@@ -112,12 +119,8 @@ std::size_t PartRows(const CommandRun& r) {
 // something: no answer to the new ODD_ID is a cancel, and keys that match
 // nothing are reported.
 TEST_F(IdcCommand, PartCopyAndDeleteChangeNothingUnlessAnsweredAndFound) {
-  ASSERT_EQ(Lestra(home() + "idc create").status, 0);
-  const fs::path data = root / "u" / "data";
-  lestra::synthetic::UnitOptions o;
-  o.compartments = 2;
-  lestra::synthetic::writeUnit(data, o);
-  ASSERT_EQ(Lestra(home() + "--source " + data.string() + " idc load --as 512:1").status, 0);
+  createWithUnit512();
+  if (HasFatalFailure()) return;
   auto before = Lestra(home() + "idc part list 512:1 --part por");
   ASSERT_EQ(before.status, 0) << before.out;
   ASSERT_GT(PartRows(before), 0u) << before.out;

@@ -112,6 +112,28 @@ class IshulWriterCis : public ::testing::Test {
   std::vector<std::unique_ptr<MemoryList>> lists;
   forest::tciselnik holder;
   test::MalyCelek unit;
+
+  // MAJ.FST from "PUPFL" on, exported from the unit with one owner of the given name.
+  std::string exportedOwnerRows(const std::string& name) {
+    lists.push_back(std::make_unique<MemoryList>(std::vector<std::string>{"MAJ_KOD", "MAJ_NAZ"},
+                                                 std::vector<std::vector<std::string>>{{"0", name}}));
+    holder.SetTable(forest::tciselnik::SourceIndex("tb_Majetky"), lists.back().get());
+    auto master = test::Seznam({"ODD"});
+    ExportStandardu e;
+    e.adresar = dir;
+    e.generace = GeneraceExportu::Rok1999;
+    e.seznamExport = master.get();
+    e.lhc = &unit.lhc;
+    e.dalsiOddeleni = [this, given = false]() mutable -> forest::TOddeleni* {
+      if (given) return nullptr;
+      given = true;
+      return unit.odd;
+    };
+    e.ciselniky = &holder;
+    EXPECT_TRUE(ExportDoStandardu(e, port));
+    const std::string maj = test::Obsah(dir / "MAJ.FST");
+    return maj.substr(maj.find("PUPFL\r\n"));
+  }
 };
 
 TEST_F(IshulWriterCis, ColumnsTheListLacksAreNotCounted) {
@@ -201,47 +223,13 @@ TEST_F(IshulWriterCis, TheExportWritesTheCodeListsAndCatalogsThem) {
 }
 
 TEST_F(IshulWriterCis, OwnerNamesComeFromTheOwnersListUnblanked) {
-  lists.push_back(std::make_unique<MemoryList>(std::vector<std::string>{"MAJ_KOD", "MAJ_NAZ"},
-                                               std::vector<std::vector<std::string>>{{"0", "Obec @ & Lesy"}}));
-  holder.SetTable(forest::tciselnik::SourceIndex("tb_Majetky"), lists.back().get());
-  auto master = test::Seznam({"ODD"});
-  ExportStandardu e;
-  e.adresar = dir;
-  e.generace = GeneraceExportu::Rok1999;
-  e.seznamExport = master.get();
-  e.lhc = &unit.lhc;
-  e.dalsiOddeleni = [this, given = false]() mutable -> forest::TOddeleni* {
-    if (given) return nullptr;
-    given = true;
-    return unit.odd;
-  };
-  e.ciselniky = &holder;
-  ASSERT_TRUE(ExportDoStandardu(e, port));
-  const std::string maj = test::Obsah(dir / "MAJ.FST");
-  EXPECT_EQ(maj.substr(maj.find("PUPFL\r\n")),
+  EXPECT_EQ(exportedOwnerRows("Obec @ & Lesy"),
             "PUPFL\r\n2\r\n123@0@654321@Obec   & Lesy@0@0@@@@@@\r\n123@0@0@Obec   & Lesy@0@0@@@@@@\r\n");
 }
 
 // An owner name with letters code page 852 lacks: "?" in every row, one warning.
 TEST_F(IshulWriterCis, OwnerNameLettersCodePage852LacksAreReportedOnce) {
-  lists.push_back(std::make_unique<MemoryList>(std::vector<std::string>{"MAJ_KOD", "MAJ_NAZ"},
-                                               std::vector<std::vector<std::string>>{{"0", "Obec 森"}}));
-  holder.SetTable(forest::tciselnik::SourceIndex("tb_Majetky"), lists.back().get());
-  auto master = test::Seznam({"ODD"});
-  ExportStandardu e;
-  e.adresar = dir;
-  e.generace = GeneraceExportu::Rok1999;
-  e.seznamExport = master.get();
-  e.lhc = &unit.lhc;
-  e.dalsiOddeleni = [this, given = false]() mutable -> forest::TOddeleni* {
-    if (given) return nullptr;
-    given = true;
-    return unit.odd;
-  };
-  e.ciselniky = &holder;
-  ASSERT_TRUE(ExportDoStandardu(e, port));
-  const std::string maj = test::Obsah(dir / "MAJ.FST");
-  EXPECT_EQ(maj.substr(maj.find("PUPFL\r\n")), "PUPFL\r\n2\r\n123@0@654321@Obec ?@0@0@@@@@@\r\n123@0@0@Obec ?@0@0@@@@@@\r\n");
+  EXPECT_EQ(exportedOwnerRows("Obec 森"), "PUPFL\r\n2\r\n123@0@654321@Obec ?@0@0@@@@@@\r\n123@0@0@Obec ?@0@0@@@@@@\r\n");
   EXPECT_EQ(port.warnings(), (std::vector<std::string>{"Soubor MAJ.FST, sloupec MAJ_NAZ: znaky, které kódová stránka "
                                                        "852 nemá, se zapisují jako \"?\" (poprvé u MAJ_KOD 0)."}));
 }
