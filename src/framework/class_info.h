@@ -74,8 +74,8 @@ namespace lestra::framework {
 class TElement;
 class ClassInfo;
 
-// Property type kinds, in their traditional ordinal order (the TypeKind property of
-// TNemorClassProperty shows these identifiers).
+// Property type kinds. Their ordinals are fixed: model files and the TypeKind
+// property of TNemorClassProperty (which shows these identifiers) depend on them.
 enum class TypeKind : std::int32_t {
   tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass,
   tkMethod, tkWChar, tkLString, tkWString, tkVariant, tkArray, tkRecord, tkInterface,

@@ -32,7 +32,7 @@ bool TryParseIntegerText(std::string_view text, std::int32_t& value);
 // TryParseIntegerText, 0 when it fails.
 std::int32_t IntegerTextOrZero(std::string_view text);
 
-// The classic float formats of the desktop platform:
+// The float formats of property and report texts:
 //  General  - shortest of fixed or scientific with up to `precision` significant
 //             digits; scientific ("1,5E20", "1E-5") when the decimal exponent is
 //             above `precision` or the value is below 1e-4; `digits` is the least

@@ -304,8 +304,8 @@ bool SameRounded(int n, double a, double b) {
 double RoundTo6(double x) { return std::nearbyint(x * 1e6) / 1e6; }
 
 double RoundToPower(double x, std::int8_t n) {
-  // Extended precision, as the desktop platform computed it, so that 1.23 comes
-  // back as the double nearest to 1.23.
+  // Extended precision, so that 1.23 comes back as the double nearest to 1.23
+  // rather than one step beside it.
   long double p = 1;
   for (int k = 0; k < (n < 0 ? -n : n); ++k) p *= 10;
   if (n < 0) p = 1 / p;
