@@ -333,8 +333,8 @@ void TPrenasecZeStandarduData::NactiRadek() {
     }
   }
   if (platny && spatnySloupec >= 0) {
-    char kod[8];
-    std::snprintf(kod, sizeof kod, "0x%02X", static_cast<unsigned>(spatnyBajt));
+    char kod[12];
+    std::snprintf(kod, sizeof kod, "0x%02X", static_cast<unsigned>(spatnyBajt) & 0xFFu);
     platform::ui().message("Hodnota obsahuje bajt " + std::string(kod) +
                            ", který žádná hodnota IS HÚL nemá; řádek se nepoužije (" +
                            Misto(radekSouboru_, jmeno(spatnySloupec)) + ").");
