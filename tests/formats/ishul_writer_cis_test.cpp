@@ -113,24 +113,27 @@ class IshulWriterCis : public ::testing::Test {
   forest::tciselnik holder;
   test::MalyCelek unit;
 
-  // MAJ.FST from "PUPFL" on, exported from the unit with one owner of the given name.
-  std::string exportedOwnerRows(const std::string& name) {
-    lists.push_back(std::make_unique<MemoryList>(std::vector<std::string>{"MAJ_KOD", "MAJ_NAZ"},
-                                                 std::vector<std::vector<std::string>>{{"0", name}}));
-    holder.SetTable(forest::tciselnik::SourceIndex("tb_Majetky"), lists.back().get());
+  // The 1999 export of the given compartments of the unit, with the holder's lists.
+  bool export1999(std::vector<forest::TOddeleni*> compartments) {
     auto master = test::Seznam({"ODD"});
     ExportStandardu e;
     e.adresar = dir;
     e.generace = GeneraceExportu::Rok1999;
     e.seznamExport = master.get();
     e.lhc = &unit.lhc;
-    e.dalsiOddeleni = [this, given = false]() mutable -> forest::TOddeleni* {
-      if (given) return nullptr;
-      given = true;
-      return unit.odd;
+    e.dalsiOddeleni = [compartments, next = std::size_t{0}]() mutable -> forest::TOddeleni* {
+      return next < compartments.size() ? compartments[next++] : nullptr;
     };
     e.ciselniky = &holder;
-    EXPECT_TRUE(ExportDoStandardu(e, port));
+    return ExportDoStandardu(e, port);
+  }
+
+  // MAJ.FST from "PUPFL" on, exported from the unit with one owner of the given name.
+  std::string exportedOwnerRows(const std::string& name) {
+    lists.push_back(std::make_unique<MemoryList>(std::vector<std::string>{"MAJ_KOD", "MAJ_NAZ"},
+                                                 std::vector<std::vector<std::string>>{{"0", name}}));
+    holder.SetTable(forest::tciselnik::SourceIndex("tb_Majetky"), lists.back().get());
+    EXPECT_TRUE(export1999({unit.odd}));
     const std::string maj = test::Obsah(dir / "MAJ.FST");
     return maj.substr(maj.find("PUPFL\r\n"));
   }
@@ -204,15 +207,7 @@ TEST_F(IshulWriterCis, EachGenerationHasItsLists) {
 }
 
 TEST_F(IshulWriterCis, TheExportWritesTheCodeListsAndCatalogsThem) {
-  auto master = test::Seznam({"ODD"});
-  ExportStandardu e;
-  e.adresar = dir;
-  e.generace = GeneraceExportu::Rok1999;
-  e.seznamExport = master.get();
-  e.lhc = &unit.lhc;
-  e.dalsiOddeleni = [] { return static_cast<forest::TOddeleni*>(nullptr); };
-  e.ciselniky = &holder;
-  ASSERT_TRUE(ExportDoStandardu(e, port));
+  ASSERT_TRUE(export1999({}));
   EXPECT_TRUE(fs::exists(dir / "cis_030.FST"));
   EXPECT_TRUE(fs::exists(dir / "cis_018.FST"));
   EXPECT_FALSE(fs::exists(dir / "cis_056.FST"));

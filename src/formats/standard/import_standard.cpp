@@ -205,6 +205,17 @@ std::int32_t ZCislic(const std::string& hodnota) {
 
 std::string Orez(std::string_view text) { return fw::TrimSpacesAndNuls(text); }
 
+// The non-stand area of the given number made the current element of its set
+// (made new when the set lacks it), numbered; false when the stand has no such set.
+template <class Area, class Set>
+bool MakeAreaCurrent(Set* set, std::int32_t cislo, void (Area::*number)(std::int32_t)) {
+  if (set == nullptr) return false;
+  set->SetNovyPrvekVzdy(set->PlneJmeno(std::to_string(cislo)));
+  if (auto* current = set->GetAktualniPrvek())
+    if (auto* area = current->template As<Area>()) (area->*number)(cislo);
+  return true;
+}
+
 }  // namespace
 
 struct TImportStandardPP_FST::Cile {
@@ -431,31 +442,19 @@ void TImportStandardPP_FST::Nastav(TPrenasecZeStandarduData& reader) {
   }
   if (ma(KlicovySloupec::BZL)) {
     const std::int32_t cislo = Presne(v, "BZL");
-    forest::TBezlesiMN* set = porost->BezlesiMN();
-    if (set == nullptr) return;
-    set->SetNovyPrvekVzdy(set->PlneJmeno(std::to_string(cislo)));
-    if (auto* b = set->GetAktualniPrvek() ? set->GetAktualniPrvek()->As<forest::TBezlesi>() : nullptr)
-      b->SetBZL(cislo);
+    if (!MakeAreaCurrent(porost->BezlesiMN(), cislo, &forest::TBezlesi::SetBZL)) return;
   }
   if (ma(KlicovySloupec::JP)) {
     const std::int32_t cislo = Presne(v, "JP");
     if (Orez(porost->GetPOR()).empty()) porost->SetPOR("-");
     if (Orez(dilec->GetDIL()).empty()) dilec->SetDIL("-");
-    forest::TJinyPozemekMN* set = porost->JinyPozemekMN();
-    if (set == nullptr) return;
-    set->SetNovyPrvekVzdy(set->PlneJmeno(std::to_string(cislo)));
-    if (auto* j = set->GetAktualniPrvek() ? set->GetAktualniPrvek()->As<forest::TJinyPozemek>() : nullptr)
-      j->SetJP(cislo);
+    if (!MakeAreaCurrent(porost->JinyPozemekMN(), cislo, &forest::TJinyPozemek::SetJP)) return;
   }
   if (ma(KlicovySloupec::OST)) {
     const std::int32_t cislo = Presne(v, "OST");
     if (Orez(porost->GetPOR()).empty()) porost->SetPOR("-");
     if (Orez(dilec->GetDIL()).empty()) dilec->SetDIL("-");
-    forest::TOstatniMN* set = porost->OstatniMN();
-    if (set == nullptr) return;
-    set->SetNovyPrvekVzdy(set->PlneJmeno(std::to_string(cislo)));
-    if (auto* o = set->GetAktualniPrvek() ? set->GetAktualniPrvek()->As<forest::TOstatni>() : nullptr)
-      o->SetOST(cislo);
+    if (!MakeAreaCurrent(porost->OstatniMN(), cislo, &forest::TOstatni::SetOST)) return;
   }
 }
 
